@@ -1,0 +1,158 @@
+// drop_file.cpp: who is calling, on which port, for how long: the RBBS
+// (DORINFO1.DEF) and WWIV (CHAIN.TXT) drop files, the line settings the BBS left
+// on the port, the port's opening, and the entries written to the BBS log.
+#include "door/door.h"
+
+#include "platform/platform.h"
+#include "serial/serial.h"
+#include "term/kit.h"
+#include "term/term.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// One drop-file line, read whole so that an over-long line never shifts the
+// lines after it; the line end (LF or CR LF) is dropped and the value cut to
+// `limit` characters. A file that has ended gives empty lines.
+std::string drop_line(std::FILE* f, size_t limit = 78) {
+    std::string line;
+    int c;
+    while ((c = std::fgetc(f)) != EOF && c != '\n') line += char(c);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > limit) line.resize(limit);
+    return line;
+}
+
+void skip_lines(std::FILE* f, int n) {
+    while (n-- > 0) drop_line(f);
+}
+
+void copy_name(char* out, size_t size, const std::string& name) {
+    std::snprintf(out, size, "%s", name.c_str());
+}
+
+// Names longer than the player record can hold are cut to its 30 characters,
+// the same way on every call, so the same caller always finds the same record.
+void set_user_name(const std::string& name) {
+    copy_name(door.user_name, MAX_CALLER_NAME + 1, name);
+}
+
+void read_wwiv(std::FILE* f) {
+    skip_lines(f, 1);
+    set_user_name(drop_line(f, 39));
+    skip_lines(f, 3);
+    drop_line(f, 6);
+    skip_lines(f, 6);
+    door.is_sysop = drop_line(f).c_str()[0] == '1';
+    door.ansi = std::atoi(drop_line(f).c_str()) != 0;
+    door.remote = std::atoi(drop_line(f).c_str()) != 0;
+    door.seconds_allowed = int32_t(std::atol(drop_line(f).c_str()));
+    std::string log = drop_line(f);
+    skip_lines(f, 1);
+    log += drop_line(f);
+    copy_name(door.log_path, sizeof door.log_path, log);
+    drop_line(f);
+    if (!door.remote) door.baud = 0;
+    door.port = uint16_t(std::atoi(drop_line(f).c_str()));
+    if (door.port != 0)
+        probe_uart(door.port);
+    else
+        door.remote = false;
+}
+
+void read_rbbs(std::FILE* f) {
+    skip_lines(f, 1);
+    std::string sysop_first = trim_end(drop_line(f));
+    std::string sysop_last = trim_end(drop_line(f));
+    std::string sysop_name = sysop_first + " " + sysop_last;
+
+    std::string com = trim_both(drop_line(f));
+    door.port = com.empty() ? 0 : uint16_t(com.back() - '0');
+    if (com.empty() || com.back() < '0' || com.back() > '9') door.port = 0;
+    if (door.port == 0) {
+        door.remote = false;
+    } else {
+        door.remote = true;
+        probe_uart(door.port);
+    }
+    drop_line(f);   // the rate line: the speed comes from the port itself
+    skip_lines(f, 1);
+
+    std::string first = trim_end(drop_line(f, 38));
+    door.is_sysop = first == "SYSOP";
+    std::string last = trim_end(drop_line(f, 39));
+    if (!door.is_sysop && last == "SYSOP") door.is_sysop = true;
+    std::string name = first + " " + last;
+    if (!door.is_sysop && name == sysop_name) door.is_sysop = true;
+    if (door.is_sysop) name = sysop_name;   // the sysop always plays under his own name
+    set_user_name(name);
+
+    skip_lines(f, 3);
+    door.seconds_allowed = int32_t(std::atol(drop_line(f).c_str()) * 60);
+    std::strcpy(door.log_path, "sysmsgs.tv2");
+}
+
+}  // namespace
+
+void read_drop_file(const char* path) {
+    std::string real = platform_find_nocase(path);
+    std::FILE* f = std::fopen(real.c_str(), "rb");
+    if (!f) {
+        log_open_failure(path);
+        stop_program();
+    }
+    door.ansi = false;
+    if (std::strcmp(door.bbs_type, "WWIV") == 0)
+        read_wwiv(f);
+    else
+        read_rbbs(f);
+    door.line_width = 80;
+    std::fclose(f);
+}
+
+void uart_settings_from_registers(unsigned divisor, unsigned line_control, door_state& d) {
+    if (divisor != 0) d.baud = uint16_t(115200UL / divisor);   // kept in 16 bits, as the door always has
+    if ((line_control & 0x03) == 2) d.data_bits = 2;
+    if ((line_control & 0x18) == 0x18)
+        d.parity = 0x18;
+    else if (line_control & 0x08)
+        d.parity = 0x08;
+    if (line_control & 0x04) d.stop_bits = 4;
+}
+
+void probe_uart(int port) {
+    unsigned divisor = 0, line_control = 0;
+    if (port < 1 || port > 4) return;
+    if (serial_probe(port, divisor, line_control) == 0)
+        uart_settings_from_registers(divisor, line_control, door);
+}
+
+void open_port() {
+    if (!door.remote) return;
+    if (serial_open(door.port, door.baud, door.parity, door.data_bits, door.stop_bits, 128, 2048,
+                    true) < 0) {
+        char line[40];
+        std::snprintf(line, sizeof line, "Error opening port %d\n", int(door.port));
+        sysop_log(line);
+        exit_door(1);
+    }
+    // The driver accepts at once once the port is open; a bound keeps a broken
+    // driver from hanging the door here.
+    for (int tries = 0; tries < 100 && serial_set_flow(door.port, true) != 0; ++tries) {
+    }
+}
+
+void sysop_log(const char* text) {
+    if (std::strcmp(door.log_path, "NULL") == 0) return;
+    std::FILE* f = std::fopen(door.log_path, "a");
+    if (!f) return;
+    if (std::strcmp(door.bbs_type, "WWIV") == 0)
+        std::fprintf(f, "%s\n", text);
+    else
+        std::fprintf(f, "%s %s\n", door.user_name, text);
+    std::fclose(f);
+}

@@ -1,0 +1,63 @@
+// session_loop.cpp: the program's start-up in its order, and the loop between
+// the Camelot menu and the questing menu until the caller leaves.
+#include "door/door.h"
+#include "door/session.h"
+
+#include "arrival/arrival.h"
+#include "camelot/camelot.h"
+#include "justice/justice.h"
+#include "platform/platform.h"
+#include "quest/roads.h"
+#include "term/kit.h"
+#include "term/term.h"
+#include "world/world.h"
+
+#include <cstring>
+
+namespace {
+
+void start_up(int argc, char** argv) {
+    reset_door_state();
+    seed_random(platform_time_seed());
+    const char* path = "dorinfo1.def";
+    if (argc > 1) {
+        path = argv[1];
+        if (find_nocase(path, ".txt") >= 0) std::strcpy(door.bbs_type, "WWIV");
+    }
+    read_drop_file(path);
+    if (door.remote && carrier_lost()) {
+        const char* notice = "\r\nERROR!  No Carrier!\r\n";
+        platform_console_write(notice, std::strlen(notice));
+        quit_door();
+    }
+    open_port();
+    std::strcpy(today, system_date_string().c_str());
+    load_world();
+    arrival();
+    bool male = current_player.flags & FLAG_MALE;
+    if (current_player.flags & FLAG_MONARCH)
+        std::strcpy(player_title_word, male ? "King" : "Queen");
+    else
+        std::strcpy(player_title_word, male ? "Lord" : "Lady");
+    if (current_player.flags & FLAG_MONARCH) {
+        print_text("\n");
+        if (platform_file_size(std::string(DATA_DIR) + "docket.tvl") > 0) monarch_court();
+    }
+}
+
+}  // namespace
+
+void run_door(int argc, char** argv) {
+    start_up(argc, argv);
+    for (;;) {
+        set_color(15);
+        if (door.remote && carrier_lost()) leave_door();
+        bool at_camelot = std::strcmp(current_player.location, "M5") == 0;
+        if (!hearing_done && !(current_player.flags & FLAG_MONARCH) && at_camelot) royal_hearing();
+        clear_screen();
+        if (!at_camelot || (current_player.flags & FLAG_BANISHED) || questing_from_camelot)
+            questing_menu();
+        else
+            camelot_menu();
+    }
+}

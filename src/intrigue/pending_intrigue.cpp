@@ -1,0 +1,6 @@
+// pending_intrigue.cpp: place-holders until the thieves' den opens.
+#include "intrigue/intrigue.h"
+
+void find_contract_on_arrival() {}
+void check_strike() {}
+void thieves_den() {}

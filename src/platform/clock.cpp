@@ -1,0 +1,58 @@
+// clock.cpp: the monotonic session clock, pauses, the system date and the seed,
+// with the test settings that make a session repeatable (TV2_DATE, TV2_SEED,
+// TV2_CLOCK_SCALE).
+#include "platform/platform.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+steady::time_point start_mark = steady::now();
+
+double clock_scale() {
+    static double scale = [] {
+        const char* s = std::getenv("TV2_CLOCK_SCALE");
+        double v = s ? std::atof(s) : 1.0;
+        return v > 0 ? v : 1.0;
+    }();
+    return scale;
+}
+
+}  // namespace
+
+double platform_seconds() {
+    std::chrono::duration<double> d = steady::now() - start_mark;
+    return d.count() * clock_scale();
+}
+
+void platform_pause_ms(int ms) {
+    if (ms <= 0) return;
+    std::this_thread::sleep_for(std::chrono::microseconds(long(ms * 1000.0 / clock_scale())));
+}
+
+void platform_clock_reset() { start_mark = steady::now(); }
+
+void platform_date(int& month, int& day, int& year) {
+    const char* fixed = std::getenv("TV2_DATE");
+    if (fixed && std::sscanf(fixed, "%d/%d/%d", &month, &day, &year) == 3) {
+        if (year < 100) year += year < 70 ? 2000 : 1900;
+        return;
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    month = local.tm_mon + 1;
+    day = local.tm_mday;
+    year = local.tm_year + 1900;
+}
+
+uint32_t platform_time_seed() {
+    const char* fixed = std::getenv("TV2_SEED");
+    if (fixed) return uint32_t(std::strtoul(fixed, nullptr, 10));
+    return uint32_t(std::time(nullptr));
+}

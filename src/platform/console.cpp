@@ -1,0 +1,136 @@
+// console.cpp: the sysop's screen and keyboard on the terminal the door runs in:
+// ANSI colours for the PC text attributes, raw keys through termios, and the
+// signal handlers that put the terminal back whatever way the door ends.
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+termios saved_termios;
+bool    raw_mode_on = false;
+bool    silent = false;
+volatile sig_atomic_t hangup_flag = 0;
+bool    keyboard_ended = false;
+const console_backend* active = nullptr;
+
+// Writes everything, retrying short writes; a dead screen is simply dropped.
+void write_all(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        p += w;
+        n -= size_t(w);
+    }
+}
+
+void tty_write(const char* text, size_t n) { write_all(STDOUT_FILENO, text, n); }
+
+// The PC colour order (blue before red) differs from ANSI's, hence the table.
+const int ansi_colour[8] = {30, 34, 32, 36, 31, 35, 33, 37};
+
+void tty_set_attr(int attribute) {
+    char seq[32];
+    int n = std::snprintf(seq, sizeof seq, "\033[0;%s%s%dm", (attribute & 0x80) ? "5;" : "",
+                          (attribute & 0x08) ? "1;" : "", ansi_colour[attribute & 7]);
+    write_all(STDOUT_FILENO, seq, size_t(n));
+}
+
+void tty_clear() { write_all(STDOUT_FILENO, "\033[2J\033[H", 7); }
+void tty_bell() { write_all(STDOUT_FILENO, "\a", 1); }
+
+int tty_read_key() {
+    if (keyboard_ended) return KEY_EOF;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    int r = ::poll(&p, 1, 0);
+    if (r <= 0) return KEY_NONE;
+    unsigned char c;
+    ssize_t got = ::read(STDIN_FILENO, &c, 1);
+    if (got == 1) return c;
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return KEY_NONE;
+    keyboard_ended = true;   // end of a pipe, or a terminal that hung up
+    return KEY_EOF;
+}
+
+void tty_wait_key(int ms) {
+    if (keyboard_ended) return;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    ::poll(&p, 1, ms);   // EINTR from a signal simply ends the wait early
+}
+
+void tty_flush_keys() {
+    if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+int tty_poll_fd() { return keyboard_ended ? -1 : STDIN_FILENO; }
+
+const console_backend terminal_backend = {tty_write, tty_set_attr, tty_clear, tty_bell,
+                                          tty_read_key, tty_wait_key, tty_flush_keys,
+                                          tty_poll_fd};
+
+const console_backend& backend() { return active ? *active : terminal_backend; }
+
+void on_hangup(int) { hangup_flag = 1; }
+
+}  // namespace
+
+void platform_console_use(const console_backend* b) { active = b; }
+
+void platform_console_start() {
+    struct sigaction sa {};
+    sa.sa_handler = on_hangup;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGHUP, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_termios) == 0) {
+        termios raw = saved_termios;
+        // Keys one at a time, no echo, no signals from ^C, no flow control, no
+        // CR translation; output untouched, since the door writes its own CR LF.
+        raw.c_iflag &= ~tcflag_t(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
+        raw.c_lflag &= ~tcflag_t(ECHO | ICANON | IEXTEN | ISIG);
+        raw.c_oflag &= ~tcflag_t(OPOST);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) raw_mode_on = true;
+    }
+}
+
+void platform_console_restore() {
+    if (raw_mode_on) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+        raw_mode_on = false;
+    }
+}
+
+void platform_console_silence(bool s) { silent = s; }
+bool platform_console_silenced() { return silent; }
+
+void platform_console_write(const char* text, size_t n) {
+    if (!silent) backend().write(text, n);
+}
+void platform_console_set_attr(int attribute) {
+    if (!silent) backend().set_attr(attribute);
+}
+void platform_console_clear() {
+    if (!silent) backend().clear();
+}
+void platform_console_bell() {
+    if (!silent) backend().bell();
+}
+int platform_console_read_key() { return backend().read_key(); }
+void platform_console_wait_key(int ms) { backend().wait_key(ms); }
+void platform_console_flush_keys() { backend().flush_keys(); }
+int platform_console_poll_fd() { return backend().poll_fd(); }
+
+bool platform_hangup_seen() { return hangup_flag != 0; }
+void platform_set_hangup(bool seen) { hangup_flag = seen ? 1 : 0; }

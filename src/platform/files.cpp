@@ -1,0 +1,135 @@
+// files.cpp: the file services that plain C stdio lacks: case-blind lookup of a
+// drop file, sizes, and the durable write-then-rename that keeps a kingdom whole.
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int writes_to_fail = 0;
+
+std::string dir_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string errno_text(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// Syncs a directory so that renames in it survive a power cut.
+void sync_dir(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+std::string platform_find_nocase(const std::string& path) {
+    if (platform_file_exists(path)) return path;
+    std::string dir = dir_of(path);
+    size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return path;
+    std::string found = path;
+    while (dirent* e = ::readdir(d)) {
+        if (strcasecmp(e->d_name, name.c_str()) == 0) {
+            found = slash == std::string::npos ? std::string(e->d_name) : dir + "/" + e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+bool platform_file_exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+long platform_file_size(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    return long(st.st_size);
+}
+
+bool platform_remove(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool platform_rename(const std::string& from, const std::string& to, std::string* why) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (why) *why = errno_text("rename");
+    return false;
+}
+
+void platform_fail_next_writes(int n) { writes_to_fail = n; }
+
+bool platform_write_durable(const std::string& path, const std::string& data, std::string* why) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        if (why) *why = errno_text("create");
+        return false;
+    }
+    bool ok = true;
+    if (writes_to_fail > 0) {
+        --writes_to_fail;
+        errno = ENOSPC;
+        if (why) *why = errno_text("write");
+        ok = false;
+    }
+    const char* p = data.data();
+    size_t left = data.size();
+    while (ok && left > 0) {
+        ssize_t w = ::write(fd, p, left);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            if (why) *why = errno_text("write");
+            ok = false;
+            break;
+        }
+        p += w;
+        left -= size_t(w);
+    }
+    // A failed fsync is never retried: the data may already be lost.
+    if (ok && ::fsync(fd) != 0) {
+        if (why) *why = errno_text("fsync");
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        if (why) *why = errno_text("close");
+        ok = false;
+    }
+    if (!ok) ::unlink(path.c_str());
+    return ok;
+}
+
+bool platform_replace_keeping_backup(const std::string& from, const std::string& to,
+                                     const std::string& bak, std::string* why) {
+    if (platform_file_exists(to)) {
+        // The old live file becomes the backup by a hard link, so `to` never vanishes.
+        std::string bak_new = bak + ".new";
+        ::unlink(bak_new.c_str());
+        if (::link(to.c_str(), bak_new.c_str()) == 0) {
+            if (!platform_rename(bak_new, bak, why)) {
+                ::unlink(bak_new.c_str());
+                return false;
+            }
+        } else if (!platform_rename(to, bak, why)) {
+            return false;   // no links here: the old file moves aside instead
+        }
+    }
+    if (!platform_rename(from, to, why)) return false;
+    sync_dir(dir_of(to));
+    return true;
+}

@@ -1,0 +1,47 @@
+// serial.h: the port driver the door talks to its caller through: up to four
+// ports (1-4), each with a receive and a transmit queue, XON/XOFF flow control
+// and the modem status whose carrier-detect bit says the caller is still there.
+// Every operation answers -1 for a port that is not open or a number outside 1-4.
+// Called by the door session (door/) and the terminal layer (term/) only.
+#pragma once
+
+#include <cstdint>
+
+constexpr int MODEM_CARRIER = 0x80;   // modem status: carrier detect
+
+// Opens a port with the line settings (UART line-control codes) and queue sizes
+// (at least 128 received and 64 to send); raises DTR and RTS when asked.
+// Answers the port number, or -1 with nothing left behind.
+int serial_open(int port, unsigned baud, int parity, int data_bits, int stop_bits,
+                unsigned rx_size, unsigned tx_size, bool raise_dtr_rts);
+int serial_set_line(int port, unsigned baud, int parity, int data_bits, int stop_bits);
+int serial_set_flow(int port, bool xon_xoff);
+// Closes a port; drop_dtr false keeps the caller connected for the BBS.
+int serial_close(int port, bool drop_dtr);
+// Closes every open port with DTR dropped (run at program exit).
+void serial_close_all();
+
+int serial_send(int port, int byte);        // 0, or -1 when the transmit queue is full
+int serial_tx_count(int port);              // bytes waiting to be sent
+int serial_rx_count(int port);              // bytes waiting to be read
+int serial_read(int port);                  // next received byte 0-255, or -1
+int serial_peek(int port);                  // the same byte, left queued, or -1
+int serial_flush_rx(int port);
+int serial_flush_tx(int port);
+int serial_modem_status(int port);          // line states in the upper four bits
+int serial_wait_for(int port, int byte);
+int serial_discard(int port, int n);
+int serial_take_paused(int port);
+int serial_take_xoff_sent(int port);
+int serial_set_port(int port, unsigned base, unsigned mask_bit, unsigned vector);
+
+// Reads the speed divisor (115200 / baud) and line-control value that the BBS
+// left on the port's device, before it is opened. Answers 0, or -1 when the
+// device cannot be read (the defaults then stand).
+int serial_probe(int port, unsigned& divisor, unsigned& line_control);
+
+// Waits up to ms milliseconds for a received byte on the port or a key on the
+// local keyboard, moving bytes between the queues and the line meanwhile.
+// ms 0 only moves the bytes. Called by the key wait and the output drains of
+// the terminal layer.
+void serial_wait(int port, int ms);

@@ -1,0 +1,172 @@
+// input.cpp: the caller's keys, from the line and the sysop's keyboard at
+// once, with the carrier and idle watch in every wait; single-key choices, line
+// input, and the stock replies that many Parts share.
+#include "term/term.h"
+
+#include "door/door.h"
+#include "platform/platform.h"
+#include "serial/serial.h"
+#include "world/world.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+// The longest a key wait sleeps between its checks: short enough for the idle
+// watchdog and a hang-up, long enough never to spin.
+constexpr int WAIT_SLICE_MS = 1000;
+
+bool last_was_cr = false;
+
+// The keyboard has ended or the BBS has hung up: the call ends as a lost
+// carrier would. During the goodbye itself an Enter stands in for the key.
+int keyboard_gone() {
+    if (!door.leaving) leave_door();
+    return '\r';
+}
+
+int local_key() {
+    for (;;) {
+        int k = platform_console_read_key();
+        if (k >= 0) return k;
+        if (k == KEY_EOF || platform_hangup_seen()) return keyboard_gone();
+        platform_console_wait_key(WAIT_SLICE_MS);
+    }
+}
+
+int remote_key() {
+    int32_t start = now_seconds();
+    int32_t last_beep = 0;
+    for (;;) {
+        serial_wait(door.port, 0);
+        if (serial_peek(door.port) >= 0) return serial_read(door.port) & 0x7F;
+        last_beep = idle_check(start, last_beep);
+        if (carrier_lost()) {
+            if (!door.leaving) leave_door();
+            return '\r';   // the goodbye's key waits end with the line
+        }
+        int k = platform_console_read_key();
+        if (k >= 0) return k & 0x7F;
+        serial_wait(door.port, WAIT_SLICE_MS);
+    }
+}
+
+void echo_local(int c) {
+    char ch = char(c);
+    platform_console_write(&ch, 1);
+}
+
+void echo(int c) {
+    if (door.remote) send_char(c);
+    echo_local(c);
+}
+
+}  // namespace
+
+int get_key() {
+    for (;;) {
+        int raw = door.remote ? remote_key() : local_key();
+        // Terminals end a line with CR, CR LF, CR NUL or a lone LF: all are one
+        // Enter. DEL is the backspace of most of them.
+        bool after_cr = last_was_cr;
+        last_was_cr = raw == '\r';
+        if (after_cr && (raw == '\n' || raw == 0)) continue;
+        if (raw == '\n') return '\r';
+        if (raw == 0x7F) return 8;
+        return raw;
+    }
+}
+
+int get_key_echo() {
+    int key = get_key();
+    if (door.remote) {
+        send_char(key);
+        if (key == '\r') send_char('\n');
+    }
+    echo_local(key);
+    if (key == '\r') echo_local('\n');
+    return key;
+}
+
+int get_choice(const char* allowed, int default_choice) {
+    int answer;
+    for (;;) {
+        int key = get_key();
+        if (key == '\r' && default_choice != 0) {
+            answer = default_choice;
+            break;
+        }
+        int lower = std::tolower(key);
+        if (key > 0 && std::strchr(allowed, lower)) {
+            answer = key;
+            break;
+        }
+    }
+    echo(answer);
+    print_text("\n");
+    return std::tolower(answer);
+}
+
+void input_line(char* buffer, int max) {
+    int count = 0;
+    for (;;) {
+        int key = get_key();
+        if (key < 8 || key > 126) continue;
+        if (key == 8 && count == 0) continue;
+        if (key == '\r') {
+            buffer[count] = '\0';
+            print_text("\n");
+            return;
+        }
+        echo(key);
+        if (key == 8) {
+            echo(' ');
+            echo(8);
+            --count;
+        } else if (count < max) {
+            buffer[count++] = char(key);
+        } else {
+            // The line is full: the key just echoed is wiped again and dropped.
+            echo(8);
+            echo(' ');
+            echo(8);
+        }
+    }
+}
+
+void press_a_key() {
+    const char* prompt = "<<*>> Press a Key <<*>>";
+    int pos = (door.line_width - 23) / 2;
+    if (pos < 0) pos = 0;
+    char line[128];
+    std::memset(line, ' ', size_t(pos));
+    std::strcpy(line + pos, prompt);
+    set_color(11);
+    print_text(line);
+    get_key();
+    std::memset(line + pos, ' ', 24);
+    line[pos + 24] = '\0';
+    print_text("\r");
+    print_text(line);
+    print_text("\r");
+}
+
+void jest_reply() {
+    set_color(6);
+    if (current_player.flags & FLAG_MONARCH)
+        print_text("Your Majesty, this low humour doth not become thee!\n");
+    else
+        print_text("Thy wit draws thee ever closer to the headsman's axe!\n");
+    press_a_key();
+}
+
+void rogue_rebuke() {
+    print_text("\n");
+    set_color(14);
+    print_text("Thou art a Rogue and a Scoundrel!\n");
+    print_text("Away with thee!  Guards!  Guards!\n");
+    set_color(15);
+    show_text_message(0, "FOURLETTER", false);
+    print_text("\n");
+}

@@ -1,0 +1,176 @@
+// output.cpp: every character the game shows goes through here, to the
+// sysop's screen and, for a remote caller, down the line, with the watchdogs
+// that end a call whose line has stalled or dropped.
+#include "term/term.h"
+
+#include "door/door.h"
+#include "platform/platform.h"
+#include "serial/serial.h"
+#include "world/world.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The built line of one print_text; longer text goes out in several.
+constexpr int BUILT_LINE = 95;
+
+// Waits while the transmit queue is fuller than `limit`, pumping the line;
+// answers false when `seconds` have passed first.
+bool drain_below(int limit, double seconds, int pause_ms) {
+    double start = now_fraction();
+    while (serial_tx_count(door.port) > limit) {
+        if (now_fraction() - start > seconds) return false;
+        serial_wait(door.port, 0);
+        platform_pause_ms(pause_ms);
+    }
+    return true;
+}
+
+void send_built(const char* line, int n) {
+    platform_console_write(line, size_t(n));
+    if (!door.remote || door.carrier_gone) return;
+    if (carrier_lost()) {
+        door.carrier_gone = true;   // from now on the session's output is local only
+        return;
+    }
+    for (int i = 0; i < n; ++i) send_char((unsigned char)line[i]);
+    // The caller's screen stays in step with the game; a line that will not
+    // drain in 5 seconds is dead, and the call ends without saving.
+    if (!drain_below(10, 5.0, 200)) quit_door();
+}
+
+}  // namespace
+
+void print_text(const char* text) {
+    char line[BUILT_LINE + 1];
+    int n = 0;
+    char previous = 0;
+    for (const char* p = text; *p; ++p) {
+        char c = door.ansi ? *p : char(*p & 0x7F);
+        if (c == '\n' && previous != '\r') {
+            if (n + 2 > BUILT_LINE) {
+                send_built(line, n);
+                n = 0;
+            }
+            line[n++] = '\r';
+        }
+        if (n + 1 > BUILT_LINE) {
+            send_built(line, n);
+            n = 0;
+        }
+        line[n++] = c;
+        previous = c;
+    }
+    if (n > 0 || *text == '\0') send_built(line, n);
+}
+
+void print_fmt(const char* format, ...) {
+    char buffer[82];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    print_text(buffer);
+}
+
+void centred_line(const char* text, int width, char* out, int size) {
+    int len = int(std::strlen(text));
+    if (len + 2 >= width || width + 1 > size) {
+        std::snprintf(out, size_t(size), "%s\r\n", text);
+        return;
+    }
+    int pad = (width - len) / 2;
+    int n = 0;
+    for (int i = 0; i < pad; ++i) out[n++] = ' ';
+    std::memcpy(out + n, text, size_t(len));
+    n += len;
+    while (n <= width - 3) out[n++] = ' ';
+    out[n++] = '\r';
+    out[n++] = '\n';
+    out[n] = '\0';
+}
+
+void center(const char* text) {
+    if (std::strlen(text) + 2 >= door.line_width) {
+        print_fmt("%s\r\n", text);
+        return;
+    }
+    char line[81 + 2];
+    centred_line(text, door.line_width, line, sizeof line);
+    print_text(line);
+}
+
+void set_color(int attribute) {
+    if (!door.ansi) return;
+    platform_console_set_attr(attribute);
+    if (!door.remote) return;
+    static const char* const colour[8] = {"30;", "34;", "32;", "36;", "31;", "35;", "33;", "37;"};
+    char seq[24];
+    std::snprintf(seq, sizeof seq, "\033[%s%s%s40m", (attribute & 0x80) ? "5;" : "0;",
+                  (attribute & 0x08) ? "1;" : "", colour[attribute & 7]);
+    for (const char* p = seq; *p; ++p) send_char((unsigned char)*p);
+}
+
+namespace {
+
+// The sysop sees who is playing: the caller's name in parentheses.
+void local_name_line() {
+    char line[48];
+    int n = std::snprintf(line, sizeof line, "(%s)\r\n", current_player.bbs_name);
+    platform_console_write(line, size_t(n));
+}
+
+}  // namespace
+
+void clear_screen() {
+    platform_console_clear();
+    if (!door.remote) return;
+    if (carrier_lost() && !door.leaving) leave_door();
+    if (!door.ansi) {
+        for (int i = 0; i < 24; ++i) print_text("\n");
+        local_name_line();
+        return;
+    }
+    local_name_line();
+    double start = now_fraction();
+    for (const char* p = "\033[2J"; *p; ++p) {
+        if (serial_tx_count(door.port) > 100)
+            while (serial_tx_count(door.port) >= 80 && now_fraction() - start <= 6) {
+                serial_wait(door.port, 0);
+                platform_pause_ms(10);
+            }
+        if (now_fraction() - start > 5 && !door.leaving) leave_door();
+        for (;;) {
+            int refused = serial_send(door.port, (unsigned char)*p);
+            if (now_fraction() - start > 6 && !door.leaving) leave_door();
+            if (refused == 0) break;
+            if (now_fraction() - start > 6) break;   // leaving: give up on the stalled line
+            serial_wait(door.port, 0);
+            platform_pause_ms(10);
+        }
+    }
+}
+
+void send_char(int c) {
+    int mask = door.ansi ? 0xFF : 0x7F;
+    double start = now_fraction();
+    if (serial_tx_count(door.port) > 100) {
+        do {
+            serial_wait(door.port, 0);
+            platform_pause_ms(200);
+            if (serial_tx_count(door.port) < 80) break;
+        } while (now_fraction() - start < 10);
+        if (now_fraction() - start > 9) leave_door();
+    }
+    while (serial_send(door.port, c & mask) != 0) {
+        carrier_lost();   // its 2-second confirmation slows the retries on a dead line
+        if (now_fraction() - start > 15) {
+            if (door.leaving) return;   // the goodbye is lost with the line
+            leave_door();
+        }
+        serial_wait(door.port, 0);
+        platform_pause_ms(50);
+    }
+}

@@ -1,0 +1,70 @@
+// term.h: everything shown to and read from the caller: output to the local
+// screen and the line, keys and lines, the stock replies, the keyed narration
+// blocks, whole text files, the help viewer and the fatal exits for missing data.
+// Game code talks to the caller through these alone.
+#pragma once
+
+#include <cstdarg>
+
+// ---- output -----------------------------------------------------------------
+
+// Writes text to the local screen and, when remote, to the caller: "\n" goes out
+// as CR LF, 7 bits only without ANSI; each call ends by draining the line.
+void print_text(const char* text);
+// Formats with a printf format (into 82 characters at most, cut beyond) and
+// prints the result.
+void print_fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Prints the text centred on a line of door.line_width columns, then CR LF.
+void center(const char* text);
+// Selects a PC text attribute (low bits colour, 8 bright, 128 blink); nothing
+// at all without ANSI.
+void set_color(int attribute);
+// Clears the local screen and the caller's.
+void clear_screen();
+// Sends one character to the caller only, with the stalled-line watchdogs.
+void send_char(int c);
+
+// The built line of centre(): padded to door.line_width including CR LF.
+// Exposed for tests.
+void centred_line(const char* text, int width, char* out, int size);
+
+// ---- keys and lines ---------------------------------------------------------
+
+// Waits for one key from the caller or the local keyboard; no echo.
+int get_key();
+// get_key, then echoes the key (CR as CR LF).
+int get_key_echo();
+// A key from the allowed lower-case set (Enter gives the default unless it is
+// 0), echoed, then a line end. Returns the lower-case form.
+int get_choice(const char* allowed, int default_choice);
+// Reads at most max characters into buffer (max + 1 bytes) with echo and
+// backspace, until Enter.
+void input_line(char* buffer, int max);
+// The centred "Press a Key" prompt, erased again after any key.
+void press_a_key();
+// The reply to a silly or negative answer.
+void jest_reply();
+// The rebuke for an offer the caller cannot pay.
+void rogue_rebuke();
+
+// ---- text messages and text files -------------------------------------------
+
+// Shows the block under `key` of tv2/textmsg.tvl (0) or tv2/textmsg1.tvl (1);
+// a missing file or key stops the program.
+void show_text_message(int file_number, const char* key, bool centred);
+// Shows a text file; a key from a remote caller stops it.
+void show_text_file(const char* path);
+// The topic viewer of a help file (a menu page, then topics "* 1 Title").
+void show_help_file(const char* path);
+// Logs "Failed to open " and the name.
+void log_open_failure(const char* name);
+// Ends the program for missing or damaged data: a notice, nothing written.
+[[noreturn]] void stop_program();
+
+// The data directory, "tv2/"; every data file's path starts with it.
+extern const char* const DATA_DIR;
+
+// Reads one line of a text file the way DOS text mode did: at most `limit`
+// characters, the LF kept when it was reached, a CR before it dropped.
+// Answers false at the end of the file.
+bool read_text_line(void* file, char* buffer, int limit);

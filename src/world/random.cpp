@@ -1,0 +1,19 @@
+// random.cpp: the kingdom's dice: a 32-bit linear generator seeded from the
+// clock's low 16 bits, whose every draw is part of how a call plays out.
+#include "world/world.h"
+
+namespace {
+uint32_t state = 0;
+}
+
+void seed_random(uint32_t seconds) { state = seconds & 0xFFFFu; }
+
+int random_draw() {
+    state = state * 22695477u + 1u;
+    return int((state >> 16) & 0x7FFF);
+}
+
+int random_below(int n) {
+    // n x r computed in 32-bit signed arithmetic, as the kingdom always has.
+    return int(int32_t(n) * int32_t(random_draw()) / 32768);
+}
