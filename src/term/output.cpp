@@ -102,14 +102,19 @@ void center(const char* text) {
     print_text(line);
 }
 
+void color_sequence(int attribute, char* out, int size) {
+    // The blink form leaves out the reset, as callers' terminals have always seen it.
+    static const char* const colour[8] = {"30;", "34;", "32;", "36;", "31;", "35;", "33;", "37;"};
+    std::snprintf(out, size_t(size), "\033[%s%s%s40m", (attribute & 0x80) ? "5;" : "0;",
+                  (attribute & 0x08) ? "1;" : "", colour[attribute & 7]);
+}
+
 void set_color(int attribute) {
     if (!door.ansi) return;
     platform_console_set_attr(attribute);
     if (!door.remote) return;
-    static const char* const colour[8] = {"30;", "34;", "32;", "36;", "31;", "35;", "33;", "37;"};
     char seq[24];
-    std::snprintf(seq, sizeof seq, "\033[%s%s%s40m", (attribute & 0x80) ? "5;" : "0;",
-                  (attribute & 0x08) ? "1;" : "", colour[attribute & 7]);
+    color_sequence(attribute, seq, sizeof seq);
     for (const char* p = seq; *p; ++p) send_char((unsigned char)*p);
 }
 

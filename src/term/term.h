@@ -24,7 +24,9 @@ void clear_screen();
 // Sends one character to the caller only, with the stalled-line watchdogs.
 void send_char(int c);
 
-// The built line of centre(): padded to door.line_width including CR LF.
+// The escape sequence that selects an attribute on an ANSI caller's terminal.
+void color_sequence(int attribute, char* out, int size);
+// The built line of center(): padded to door.line_width including CR LF.
 // Exposed for tests.
 void centred_line(const char* text, int width, char* out, int size);
 

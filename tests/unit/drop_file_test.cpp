@@ -1,0 +1,136 @@
+// drop_file_test.cpp: who the caller is, from both drop-file styles: the sysop
+// rules, local play, time left, short and over-long files.
+#include "door/session.h"
+#include "unit/in_kingdom.h"
+
+#include <cstring>
+
+using drop_file = in_kingdom;
+
+namespace {
+
+std::string dorinfo(const std::string& com, const std::string& first, const std::string& last,
+                    const std::string& minutes = "45") {
+    return "BBS\nJOHN\nSMITH  \n" + com + "\n38400 BAUD,N,8,1\n0\n" + first + "\n" + last +
+           "\nTOWN\n1\n10\n" + minutes + "\n";
+}
+
+std::string chain(const std::string& sysop, const std::string& ansi, const std::string& remote,
+                  const std::string& port) {
+    std::string lines[21] = {"1", "Bors", "Bors X", "", "30", "M", "", "", "", "", "", "",
+                             sysop, ansi, remote, "    3540.00", "/bbs/logs/", "", "node.log",
+                             "KB", port};
+    std::string out;
+    for (auto& l : lines) out += l + "\r\n";
+    return out;
+}
+
+}  // namespace
+
+TEST_F(drop_file, rbbs_caller_sysop_rules_and_time) {
+    struct { std::string first, last, com; bool sysop; const char* name; bool remote; } cases[] = {
+        {"JANE", "DOE", "COM0", false, "JANE DOE", false},
+        {"SYSOP", "", "COM0", true, "JOHN SMITH", false},        // the sysop plays as himself
+        {"JOHN", "SMITH", " COM0 ", true, "JOHN SMITH", false},  // his own names
+        {"JANE", "SYSOP", "COM0", true, "JOHN SMITH", false},
+    };
+    for (auto& c : cases) {
+        reset_door_state();
+        write("dorinfo1.def", dorinfo(c.com, c.first, c.last));
+        read_drop_file("dorinfo1.def");
+        EXPECT_EQ(door.is_sysop, c.sysop) << c.first;
+        EXPECT_STREQ(door.user_name, c.name);
+        EXPECT_EQ(door.remote, c.remote);
+        EXPECT_EQ(door.seconds_allowed, 2700);
+        EXPECT_STREQ(door.log_path, "sysmsgs.tv2");
+        EXPECT_EQ(door.line_width, 80);
+    }
+}
+
+TEST_F(drop_file, rbbs_file_is_found_whatever_its_case) {
+    write("DORINFO1.DEF", dorinfo("COM0", "JANE", "DOE"));
+    read_drop_file("dorinfo1.def");
+    EXPECT_STREQ(door.user_name, "JANE DOE");
+}
+
+TEST_F(drop_file, wwiv_sysop_ansi_remote_and_log) {
+    std::strcpy(door.bbs_type, "WWIV");
+    write("chain.txt", chain("1", "0", "1", "0"));
+    read_drop_file("chain.txt");
+    EXPECT_STREQ(door.user_name, "Bors");
+    EXPECT_TRUE(door.is_sysop);
+    EXPECT_FALSE(door.ansi);
+    EXPECT_FALSE(door.remote);   // remote 1 with port 0 plays locally
+    EXPECT_EQ(door.seconds_allowed, 3540);
+    EXPECT_STREQ(door.log_path, "/bbs/logs/node.log");
+}
+
+TEST_F(drop_file, short_file_reads_as_far_as_it_goes) {
+    write("dorinfo1.def", "BBS\nJOHN\nSMITH\nCOM0\n");
+    read_drop_file("dorinfo1.def");
+    EXPECT_STREQ(door.user_name, " ");
+    EXPECT_EQ(door.seconds_allowed, 0);
+    std::strcpy(door.bbs_type, "WWIV");
+    write("chain.txt", "1\nBors\n");
+    read_drop_file("chain.txt");
+    EXPECT_STREQ(door.user_name, "Bors");
+    EXPECT_FALSE(door.remote);
+}
+
+TEST_F(drop_file, long_names_are_cut_the_same_way_and_never_shift_lines) {
+    std::string first(38, 'A'), last(60, 'B');
+    write("dorinfo1.def", dorinfo("COM0", first, last, "10"));
+    read_drop_file("dorinfo1.def");
+    EXPECT_EQ(std::string(door.user_name), std::string(30, 'A'));
+    EXPECT_EQ(door.seconds_allowed, 600);
+}
+
+TEST_F(drop_file, missing_file_stops_with_nothing_logged) {
+    int status = -1;
+    EXPECT_TRUE(ends([] { read_drop_file("nowhere.def"); }, &status));
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(script_console_screen().find("Sorry, the program is not operational at this time."),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("sysmsgs.tv2"));
+}
+
+TEST_F(drop_file, log_entries_in_both_styles) {
+    std::strcpy(door.log_path, "log.txt");
+    std::strcpy(door.user_name, "JANE DOE");
+    sysop_log("Failed to open X");
+    std::strcpy(door.bbs_type, "WWIV");
+    sysop_log("Error opening port 2\n");
+    EXPECT_EQ(read("log.txt"), "JANE DOE Failed to open X\nError opening port 2\n\n");
+}
+
+TEST_F(drop_file, uart_register_arithmetic) {
+    door_state d{};
+    d.data_bits = 3;
+    uart_settings_from_registers(12, 0x1A, d);
+    EXPECT_EQ(d.baud, 9600);
+    EXPECT_EQ(d.data_bits, 2);
+    EXPECT_EQ(d.parity, 0x18);
+    EXPECT_EQ(d.stop_bits, 0);
+    uart_settings_from_registers(1, 0x0F, d);
+    EXPECT_EQ(d.baud, uint16_t(115200));   // kept in 16 bits
+    EXPECT_EQ(d.parity, 0x08);
+    EXPECT_EQ(d.stop_bits, 4);
+}
+
+TEST_F(drop_file, time_left_warns_under_five_minutes_and_ends_at_none) {
+    door.seconds_allowed = 299 + int32_t(now_fraction()) + 1;
+    check_time_left();
+    std::string shown = script_console_take_screen();
+    EXPECT_NE(shown.find("You have 4 minutes and 5"), std::string::npos) << shown;
+    door.seconds_allowed = 100000;
+    check_time_left();
+    EXPECT_EQ(script_console_take_screen(), "");
+    door.seconds_allowed = 0;
+    EXPECT_TRUE(ends([] { check_time_left(); }));
+    EXPECT_EQ(script_console_screen().rfind("Times Up!", 0), 0u);
+}
+
+TEST_F(drop_file, local_play_has_no_carrier_to_lose_and_no_idle_bells) {
+    EXPECT_FALSE(carrier_lost());
+    EXPECT_EQ(idle_check(int32_t(now_fraction()), 0), 0);
+}

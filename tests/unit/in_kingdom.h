@@ -1,0 +1,55 @@
+// in_kingdom.h: a test fixture that runs game functions in-process inside a
+// temporary directory (with its own tv2/), on the scripted console.
+#pragma once
+
+#include "door/door.h"
+#include "platform/console_script.h"
+#include "world/world.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+class in_kingdom : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tv2unit.XXXXXX";
+        dir_ = ::mkdtemp(tmpl);
+        old_ = std::filesystem::current_path();
+        std::filesystem::create_directories(dir_ + "/tv2");
+        std::filesystem::current_path(dir_);
+        reset_door_state();
+        reset_world();
+        script_console_start("");
+    }
+    void TearDown() override {
+        script_console_stop();
+        std::filesystem::current_path(old_);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    // Writes a file relative to the kingdom's directory.
+    void write(const std::string& name, const std::string& bytes) {
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
+    std::string read(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Runs f; true when it ended the program (door_exit), its status in `status`.
+    template <class F>
+    bool ends(F f, int* status = nullptr) {
+        try {
+            f();
+        } catch (const door_exit& e) {
+            if (status) *status = e.status;
+            return true;
+        }
+        return false;
+    }
+    std::string dir_;
+    std::filesystem::path old_;
+};
