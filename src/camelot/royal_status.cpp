@@ -70,8 +70,8 @@ void dismiss_unpaid(int32_t n) {
 
 // The successor: the best-ranked player who is not the abdicating monarch.
 player_record* successor() {
-    std::vector<player_record*> order(size_t(player_count));
-    std::vector<rank_stats> stats(size_t(player_count));
+    std::vector<player_record*> order(static_cast<size_t>(player_count));
+    std::vector<rank_stats> stats(static_cast<size_t>(player_count));
     rank_players(order.data(), stats.data());
     for (player_record* r : order)
         if (r != &current_player) return r;

@@ -102,14 +102,14 @@ void list_fief(county_record& c) {
         if (d < 3) {
             if (d > c.guards) d = c.guards;
             c.guards = int16_t(c.guards - d);
-            std::snprintf(line, sizeof line, "%d of thy knights in %s hath disappeared!", d, c.county_name);
+            std::snprintf(line, sizeof line, "%d of thy knights in %.20s hath disappeared!", d, c.county_name);
             center(line);
         }
     }
     if (c.guards == 0) {
         city.owner[0] = '\0';
         city.treasury = 0;
-        std::snprintf(line, sizeof line, "** The peasants hath retaken %s!", c.county_name);
+        std::snprintf(line, sizeof line, "** The peasants hath retaken %.20s!", c.county_name);
         center(line);
     }
     print_fmt("%-16.16s %3.3s    Tax accrued: %4d    Knights: %5d    Tax rate: %3d\n", c.county_name,
