@@ -1,11 +1,9 @@
 // arrival_session_test.cpp: whole calls in a pseudo-terminal: newcomers at the
 // scribe's table, nobles and the monarch arriving on their first and later
-// calls of a day, the kingdom's day turned once, pigeons, sentences and the
-// abdication, each read back from the files the call left.
-#include "kingdom_files.h"
-#include "session/session.h"
+// calls of a day, and the kingdom's day turned once, each read back from the
+// files the call left.
+#include "session/arrival_steps.h"
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -18,38 +16,6 @@ std::map<std::string, std::string> snapshot(const kingdom& k) {
     for (const auto& e : std::filesystem::directory_iterator(k.path("tv2")))
         out[e.path().filename().string()] = k.read_file("tv2/" + e.path().filename().string());
     return out;
-}
-
-std::vector<player_record> users(const kingdom& k) { return read_users_file(k.path("tv2/users.tvl")); }
-
-// The intro, the sysop's note and the welcome banner, each passed with a key.
-void pass_welcome(session& s) {
-    for (const char* text : {"Twenty moves a day", "A word from thy Sysop", "Welcome to Torvasken!"}) {
-        ASSERT_TRUE(s.expect(text));
-        ASSERT_TRUE(s.expect("Press a Key"));
-        s.type(" ");
-    }
-}
-
-// A noble's status screens, from his forces to where he stands.
-void pass_noble_status(session& s) {
-    ASSERT_TRUE(s.expect("Our Ruler is the Magnificent"));
-    s.type(" ");
-    ASSERT_TRUE(s.expect("Here be the fiefs of"));
-    ASSERT_TRUE(s.expect("Press a Key"));
-    s.type(" ");
-    ASSERT_TRUE(s.expect("Thou art at "));
-    ASSERT_TRUE(s.expect("Press a Key"));
-    s.type(" ");
-}
-
-// The arrival is over: once the session loop clears the screen (or a later
-// screen is waiting for him) the caller hangs up, and the call ends through
-// the saving exit.
-void hang_up(session& s) {
-    (void)s.expect("\033[2J\033[H", 3);
-    s.signal(SIGHUP);
-    EXPECT_EQ(s.wait_exit(), 0);
 }
 
 }  // namespace
