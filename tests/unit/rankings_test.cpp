@@ -218,4 +218,15 @@ TEST_F(rankings_roll, rulers_continue_on_a_new_page_after_fourteen) {
     std::snprintf(last, sizeof last, "%-37.37s   %8.8s         %3d\r\n", "King Number 14", "12/15/26", 7);
     EXPECT_NE(screen.find(last), std::string::npos);
     EXPECT_EQ(script_console_keys_left(), 0u);   // one pause per page
+
+    // Exactly fourteen: the last monarch stands alone on the second page, and
+    // the list still waits for a key before the menu clears him away.
+    write("tv2/monarchs.tvl", file.substr(0, 14 * 46));
+    script_console_start("abc");
+    rulers_list();
+    screen = script_console_screen();
+    page = screen.find("RULERS of CAMELOT (continued)");
+    ASSERT_NE(page, std::string::npos);
+    EXPECT_GT(screen.find("King Number 13 "), page);
+    EXPECT_EQ(script_console_keys_left(), 1u);
 }
