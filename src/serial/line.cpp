@@ -299,6 +299,10 @@ int line_probe(const std::string& address, unsigned& divisor, unsigned& line_con
     bool got = fd >= 0 && ::tcgetattr(fd, &t) == 0;
     if (opened) ::close(fd);
     if (!got) return -1;
+    return line_settings_from_termios(t, divisor, line_control);
+}
+
+int line_settings_from_termios(const termios& t, unsigned& divisor, unsigned& line_control) {
     unsigned baud = baud_of(::cfgetospeed(&t));
     if (baud == 0) return -1;   // B0 is a hang-up, not a speed
     // Above 115200 the UART's smallest divisor is the nearest it can say.

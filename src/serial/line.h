@@ -54,3 +54,5 @@ void line_close(line_backend& line, port_state& port, bool drop_dtr);
 // The speed divisor (115200 / baud) and the UART line-control value of the
 // terminal at the address, without opening it for use; -1 when it has none.
 int line_probe(const std::string& address, unsigned& divisor, unsigned& line_control);
+// The same from a terminal's settings; -1 when its speed is 0 (a hang-up).
+int line_settings_from_termios(const termios& t, unsigned& divisor, unsigned& line_control);
