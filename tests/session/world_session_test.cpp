@@ -2,12 +2,14 @@
 // start, its faults as the sysop and the caller see them, and no trace left by
 // a caller who hangs up before he is admitted.
 #include "session/session.h"
-#include "users_file.h"
+#include "world/world.h"
 
 #include <csignal>
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -81,14 +83,26 @@ TEST(world_session, a_caller_who_hangs_up_before_admission_leaves_no_trace) {
 
 namespace {
 
+// Every whole record of a users file, in file order.
+std::vector<player_record> users_in(const std::string& path) {
+    std::vector<player_record> out;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    player_record r;
+    while (f && read_player(f, r)) out.push_back(r);
+    if (f) std::fclose(f);
+    return out;
+}
+
 // The shipped kingdom with Lady Gwen (JANE DOE), who last played yesterday.
 void add_gwen(kingdom& k) {
     ASSERT_TRUE(k.lay_out());
-    std::vector<player_record> users = read_users_file(k.path("tv2/users.tvl"));
-    ASSERT_EQ(users.size(), 1u);
+    ASSERT_EQ(users_in(k.path("tv2/users.tvl")).size(), 1u);
     std::strcpy(today, "12/21/26");
-    users.push_back(make_noble("JANE DOE", "Gwen", 0));
-    write_users_file(k.path("tv2/users.tvl"), users);
+    player_record gwen;
+    init_new_player(gwen, "JANE DOE", "Gwen", false, false, false);
+    std::string bytes;
+    put_player(bytes, gwen);
+    k.write_file("tv2/users.tvl", k.read_file("tv2/users.tvl") + bytes);
     k.write_dorinfo("JANE", "DOE");
 }
 
@@ -118,7 +132,7 @@ TEST(world_session, the_saving_exit_on_the_shipped_kingdom) {
 
     EXPECT_EQ(k.read_file("tv2/users.bak"), old_users);
     EXPECT_EQ(k.read_file("tv2/counties.bak"), old_counties);
-    std::vector<player_record> saved = read_users_file(k.path("tv2/users.tvl"));
+    std::vector<player_record> saved = users_in(k.path("tv2/users.tvl"));
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_STREQ(saved[0].game_name, "Arthur the Impotent");
     EXPECT_STREQ(saved[0].last_date, "12/22/26");   // the day turned
