@@ -97,10 +97,11 @@ TEST(remote_call, the_caller_reads_the_door_on_com1_and_the_sysop_watches) {
     auto before = files_in(k.dir);
     pty_line caller;
     session s(k.dir, {}, {{"TV2_COM1", caller.path}});
+    EXPECT_TRUE(caller.expect(std::string(GOODBYE) + "\r\n"));
     EXPECT_TRUE(s.expect(GOODBYE));
     EXPECT_EQ(s.wait_exit(), 0);
-    std::string sent = caller.read(SIZE_MAX, 3, 200);
-    EXPECT_NE(sent.find(std::string(GOODBYE) + "\r\n"), std::string::npos) << sent;
+    caller.read(SIZE_MAX, 3, 200);
+    const std::string& sent = caller.seen;
     // No ANSI from a DORINFO1.DEF until the caller says so: 7-bit plain text,
     // and the clear screen as 24 line ends.
     EXPECT_TRUE(seven_bit_plain(sent)) << sent;
