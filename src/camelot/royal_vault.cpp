@@ -32,8 +32,7 @@ void royal_vault() {
     print_text("\n");
     int32_t wanted = int32_t(std::atol(answer));
 
-    // Both places together, counted in 64 bits so that a full vault and a
-    // full purse cannot wrap the sum.
+    // Both places together, counted wide so that the comparison cannot overflow.
     int64_t owned = int64_t(p.vault) + p.gold;
     if (wanted < 0 || wanted > owned) {
         print_text("\n");
