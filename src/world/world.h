@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // ---- players ------------------------------------------------------------------
 
@@ -23,6 +24,8 @@ constexpr uint16_t FLAG_BANISHED          = 0x0800;  // banished from Camelot
 
 constexpr int MAX_PLAYERS = 55;
 constexpr int PLAYER_RECORD_SIZE = 136;
+constexpr int COUNTY_RECORD_SIZE = 28;
+constexpr int CITY_RECORD_SIZE = 43;
 
 // One noble of the kingdom; 136 bytes on disk in this order.
 struct player_record {
@@ -52,6 +55,8 @@ extern char monarch_name[37];               // "King Arthur"
 // Reads one record field by field; false when the file ends within it.
 bool read_player(std::FILE* f, player_record& r);
 bool write_player(std::FILE* f, const player_record& r);
+// Appends the record's 136 file bytes (the save and tv2edit build whole files).
+void put_player(std::string& out, const player_record& r);
 // "King ", "Queen ", "Lord " or "Lady " and the game name (at most 36 characters).
 const char* player_title(const player_record& r);   // into a rotating static buffer
 bool is_monarch(const player_record& r);
@@ -104,6 +109,9 @@ bool read_county(std::FILE* f, county_record& c);
 bool write_county(std::FILE* f, const county_record& c);
 bool read_city(std::FILE* f, city_record& c);
 bool write_city(std::FILE* f, const city_record& c);
+// Append the 28 and 43 file bytes of a county and of a city.
+void put_county(std::string& out, const county_record& c);
+void put_city(std::string& out, const city_record& c);
 city_record new_city(const char* owner, int16_t tax_rate, int16_t treasury, uint16_t flags);
 // 'c', 'd', 's', 'f', 'p', 'm', or 0 for an invalid code.
 char terrain_letter(const county_record& c);
@@ -138,6 +146,11 @@ int16_t day_number(const char* date);
 
 // Reads the counties file, checks the map, places the warlock.
 void load_world();
+// The whole counties file as the save writes it: every county, each city after
+// its county, then the dragon's hoard.
+std::string counties_file_bytes();
+// The whole users file: the others in load order, then the caller last.
+std::string users_file_bytes();
 // Reports a county with an invalid terrain and stops.
 [[noreturn]] void map_error(int index);
 // Writes the counties and users files so that none is ever lost or partial;
@@ -163,6 +176,8 @@ struct thug_record {
 };
 bool read_thug_record(std::FILE* f, thug_record& t);
 bool write_thug_record(std::FILE* f, const thug_record& t);
+void put_thug_record(std::string& out, const thug_record& t);
+constexpr int THUG_RECORD_SIZE = 158;
 extern thug_record pending_contract;   // the contract found at arrival
 // Drops the contract that struck the caller this call and every one over 30 days old.
 void prune_thugs_file();
@@ -174,6 +189,8 @@ struct monarch_record {
 };
 bool read_monarch_record(std::FILE* f, monarch_record& m);
 bool write_monarch_record(std::FILE* f, const monarch_record& m);
+void put_monarch_record(std::string& out, const monarch_record& m);
+constexpr int MONARCH_RECORD_SIZE = 46;
 
 // ---- rankings -------------------------------------------------------------------
 

@@ -1,0 +1,113 @@
+// rankings.cpp: the royal pecking order, the monarch always first: on the
+// screen (Camelot key R) and as the top-ten bulletins the BBS shows its callers.
+#include "world/world.h"
+
+#include "term/kit.h"
+#include "term/term.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The ranking with the monarch moved to the top; those above him move down one.
+int roll_of_nobles(player_record** order, rank_stats* stats) {
+    rank_players(order, stats);
+    int n = player_count;
+    for (int i = 1; i < n; ++i)
+        if (is_monarch(*order[i])) {
+            player_record* who = order[i];
+            rank_stats his = stats[i];
+            for (int j = i; j > 0; --j) {
+                order[j] = order[j - 1];
+                stats[j] = stats[j - 1];
+            }
+            order[0] = who;
+            stats[0] = his;
+            break;
+        }
+    return n;
+}
+
+std::string without_newlines(const char* s) {
+    std::string out;
+    for (; *s; ++s)
+        if (*s != '\n') out += *s;
+    return out;
+}
+
+// One line of the roll, "\n" ended, as both the screen and the bulletins show it.
+std::string roll_line(const player_record& p, const rank_stats& s) {
+    bool alike = names_match(without_newlines(p.game_name).c_str(), without_newlines(p.bbs_name).c_str());
+    const char* situation = std::strcmp(p.location, "M5") == 0 ? "In Camelot" : "Questing  ";
+    char line[128];
+    std::snprintf(line, sizeof line, "%-36.36s %c  %6ld      %s      %2u\n", player_title(p),
+                  alike ? ' ' : '*', long(s.worth), situation, unsigned(uint16_t(s.cities)));
+    return line;
+}
+
+const char* const HEADER = "     PLAYER                (alias=*)   WEALTH      SITUATION     FIEFS\n";
+const char* const TILDES = "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~  ~~~~~~~~    ~~~~~~~~~~~    ~~~~~\n";
+
+// Text for a file the BBS sends as it is: DOS line ends.
+std::string dos_lines(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+void write_bulletin(const char* path, const std::string& text) {
+    // A bulletin that cannot be created is skipped; the save goes on.
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return;
+    std::string bytes = dos_lines(text);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+void bulletins(player_record** order, rank_stats* stats, int n) {
+    std::string lines;
+    for (int i = 0; i < n && i < 10; ++i) lines += roll_line(*order[i], stats[i]);
+    const char* title = "                                TORVASKEN TOP TEN\n\n";
+    std::string ansi = std::string("\n\n") + "\033[0;1;31;40m" + title + "\033[0;1;34;40m" + HEADER +
+                       "\033[0;34;40m" + TILDES + "\033[0;1;33;40m" + lines + "\033[0;37;40m";
+    std::string plain = std::string("\n\n") + title + HEADER + TILDES + lines;
+    write_bulletin("tv2stats.ans", ansi);
+    write_bulletin("tv2stats.txt", plain);
+}
+
+void on_screen(player_record** order, rank_stats* stats, int n) {
+    clear_screen();
+    print_text("\n");
+    print_text("\n");
+    set_color(12);
+    center("ROYAL PECKING ORDER");
+    print_text("\n");
+    set_color(9);
+    print_text(HEADER);
+    set_color(1);
+    print_text(TILDES);
+    set_color(14);
+    for (int i = 0; i < n; ++i) {
+        print_text(roll_line(*order[i], stats[i]).c_str());
+        if (i > 0 && i % 16 == 0) press_a_key();
+        set_color(14);
+    }
+    if (!(n > 1 && n % 16 == 1)) press_a_key();
+}
+
+}  // namespace
+
+void rankings(bool to_bulletin) {
+    player_record* order[MAX_PLAYERS + 1];
+    rank_stats stats[MAX_PLAYERS + 1];
+    int n = roll_of_nobles(order, stats);
+    if (to_bulletin)
+        bulletins(order, stats, n);
+    else
+        on_screen(order, stats, n);
+}

@@ -1,0 +1,84 @@
+// thugs.cpp: the contracts file of the thieves' den: its 158-byte record and the
+// pruning at the end of a call (the contract that struck, and the stale ones).
+#include "world/world.h"
+
+#include "door/door.h"
+#include "door/session.h"
+#include "platform/platform.h"
+#include "term/term.h"
+#include "world/record_io.h"
+
+#include <cstdio>
+#include <string>
+#include <strings.h>
+
+thug_record pending_contract;
+
+void put_thug_record(std::string& out, const thug_record& t) {
+    put_text(out, t.victim, sizeof t.victim);
+    out.push_back(t.kind);
+    put_text(out, t.hired_on, sizeof t.hired_on);
+    put_i16(out, t.band_size);
+    out.push_back(char(t.strike_moves[0]));
+    out.push_back(char(t.strike_moves[1]));
+    put_text(out, t.hirer, sizeof t.hirer);
+    put_text(out, t.parting_words, sizeof t.parting_words);
+}
+
+bool read_thug_record(std::FILE* f, thug_record& t) {
+    field_reader in{f};
+    in.text(t.victim, sizeof t.victim);
+    in.raw(&t.kind, 1);
+    in.text(t.hired_on, sizeof t.hired_on);
+    t.band_size = in.i16();
+    in.raw(t.strike_moves, 2);
+    in.text(t.hirer, sizeof t.hirer);
+    in.text(t.parting_words, sizeof t.parting_words);
+    return in.ok;
+}
+
+bool write_thug_record(std::FILE* f, const thug_record& t) {
+    std::string bytes;
+    put_thug_record(bytes, t);
+    return put_file(f, bytes);
+}
+
+void prune_thugs_file() {
+    // The contract that struck this call is marked -1 in memory by the strike.
+    bool struck = pending_contract.band_size == -1;
+    std::string live = std::string(DATA_DIR) + "thugs.tvl";
+    std::string copy = std::string(DATA_DIR) + "newthugs.tvl";
+    std::FILE* f = std::fopen(live.c_str(), "rb");
+    if (!f) return;
+    int16_t now = day_number(today);
+    std::string kept;
+    bool dropped = false;
+    thug_record t{};
+    while (read_thug_record(f, t)) {
+        if (contract_state != 0 && struck &&
+            strcasecmp(t.victim, current_player.game_name) == 0) {
+            contract_state = 0;   // only the first such contract goes
+            dropped = true;
+            continue;
+        }
+        // 16-bit day numbers, as the file's dates age: exactly 30 days old stays.
+        if (int16_t(now - day_number(t.hired_on)) > 30) {
+            dropped = true;
+            continue;
+        }
+        put_thug_record(kept, t);
+    }
+    std::fclose(f);
+    if (!dropped) return;   // nothing to remove: the file stays as it is
+    // The copy is written whole before it replaces the file, so the contracts
+    // are never lost; a copy that cannot be written leaves the file unchanged.
+    std::string why;
+    if (!platform_write_durable(copy, kept, &why)) {
+        sysop_log(("Failed to open " + copy + " (" + why + ")").c_str());
+        return;
+    }
+    if (!platform_rename(copy, live, &why)) {
+        platform_remove(copy);
+        sysop_log(("Failed to replace " + live + " (" + why + ")").c_str());
+    }
+}

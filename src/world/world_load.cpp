@@ -1,0 +1,89 @@
+// world_load.cpp: the map read at the start of every call, its check, the
+// warlock's square for the session, and the reset that tests run between cases.
+#include "world/world.h"
+
+#include "door/door.h"
+#include "term/term.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+[[noreturn]] void counties_unreadable(std::FILE* f) {
+    if (f) std::fclose(f);
+    log_open_failure("COUNTIES.TVL");
+    stop_program();
+}
+
+}  // namespace
+
+void load_world() {
+    set_color(9);
+    center("Prithee be patient as thy arrival is announced.");
+    print_text("\n");
+    set_color(15);
+
+    std::FILE* f = std::fopen((std::string(DATA_DIR) + "counties.tvl").c_str(), "rb");
+    if (!f) counties_unreadable(nullptr);
+    for (int index = 0; index < COUNTY_COUNT; ++index) {
+        county_record& c = counties[index];
+        c.city = nullptr;
+        // A file that ends inside the map is too short, whatever the last bytes said.
+        if (!read_county(f, c)) counties_unreadable(f);
+        if (terrain_letter(c) == 0) {
+            std::fclose(f);
+            map_error(index);
+        }
+        if (c.terrain == 0) {
+            cities[index] = new_city("", 0, 0, 0);
+            if (!read_city(f, cities[index])) counties_unreadable(f);
+            c.city = &cities[index];
+        }
+    }
+    // The hoard is the trailer; a file written before it had one leaves it at 0.
+    int32_t hoard = 0;
+    unsigned char b[4];
+    if (std::fread(b, 1, 4, f) == 4)
+        hoard = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    dragon_hoard = hoard;
+    std::fclose(f);
+
+    do {
+        warlock_location[0] = char('A' + random_below(26));
+        warlock_location[1] = char('0' + random_below(10));
+        warlock_location[2] = '\0';
+    } while (std::strcmp(warlock_location, "M5") == 0);
+}
+
+void map_error(int index) {
+    char location[3];
+    county_location(index, location);
+    char line[80];
+    sysop_log("!!!!!!!!!!!!!!!!");
+    std::snprintf(line, sizeof line, "Error in map at location %s!\n", location);
+    sysop_log(line);
+    print_fmt("Witchcraft at location %s!\n", location);
+    sysop_log("Use editor to check master file tv2\\counties.tvl");
+    sysop_log("If corrupted, check backup tv2\\counties.bak");
+    sysop_log("!!!!!!!!!!!!!!!!");
+    stop_program();
+}
+
+void reset_world() {
+    for (player_record& p : players) p = player_record{};
+    player_count = 0;
+    current_player = player_record{};
+    monarch = nullptr;
+    monarch_title[0] = '\0';
+    monarch_name[0] = '\0';
+    for (int i = 0; i < COUNTY_COUNT; ++i) {
+        counties[i] = county_record{};
+        cities[i] = city_record{};
+    }
+    dragon_hoard = 0;
+    warlock_location[0] = '\0';
+    dragon_location[0] = '\0';
+    pending_contract = thug_record{};
+}
