@@ -91,6 +91,7 @@ void platform_console_start() {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGHUP, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);   // a kill from the sysop's shell leaves the same way
     std::signal(SIGPIPE, SIG_IGN);
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_termios) == 0) {
         termios raw = saved_termios;
