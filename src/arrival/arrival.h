@@ -1,14 +1,30 @@
 // arrival.h: the caller's arrival: intro, login or registration, the kingdom's
-// day, the caller's own day, the welcome and status screens.
+// day, the caller's own day, the welcome and status screens; the monarch's
+// status screen with the royal wages and abdication.
 #pragma once
+
+#include <cstdint>
 
 // The whole arrival; called once by the start-up after the world is loaded.
 void arrival();
-// Loads the users file and finds (or registers) the caller and the monarch.
+// Loads the users file and finds (or registers) the caller and the monarch;
+// sets the title word, ANSI and line width from his record; turns the
+// kingdom's day on the first login of a calendar day.
 void login(const char* user_name);
-// The kingdom's day rollover: allowances, cities, wages, the dragon's move.
+// The kingdom's day rollover: allowances, cities, wages owed, the dragon's
+// move; the monarch's last_date becomes today.
 void turn_the_day();
-// Registers a caller who has no record; returns with current_player filled.
+// Registers a caller who has no record; returns with current_player filled,
+// or ends the call (kingdom full, citizenship refused).
 void register_new_player();
+// The caller's own day: renewed on his first call of a day (or the monarch's
+// own reset after the day mark); a noble whose moves are spent is turned away.
+void start_callers_day();
+
 // The monarch's status screen: the crown's forces, wages, abdication.
 void royal_status();
+// The royal wages for the unpaid days on Camelot's books, from the vault,
+// then the purse, then in knights; the books are cleared.
+void pay_royal_wages();
+// The crown passes to the richest other noble; the caller starts anew.
+void abdicate();

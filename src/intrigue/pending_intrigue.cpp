@@ -1,6 +1,5 @@
 // pending_intrigue.cpp: place-holders until the thieves' den opens.
 #include "intrigue/intrigue.h"
 
-void find_contract_on_arrival() {}
 void check_strike() {}
 void thieves_den() {}

@@ -1,10 +1,77 @@
-// justice.h: the court of Camelot: the hearing, the monarch's judgment, the
-// sentences applied at arrival and the noble's status screens.
+// justice.h: the court of Camelot: its records and files, the hearing, the
+// monarch's judgment, the sentences applied at arrival and the noble's status
+// screens.
 #pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// ---- the court's records -------------------------------------------------------
+
+constexpr int DOCKET_RECORD_SIZE = 994;
+constexpr int JUDGMENT_RECORD_SIZE = 1204;
+constexpr int PENALTY_RECORD_SIZE = 50;
+
+// One case on the docket (tv2/docket.tvl); 994 bytes on disk in this order.
+struct docket_record {
+    int16_t stage_day;           // day number of the filing, then of the decision to prosecute
+    int16_t vote_day;            // -1 undecided; 0 awaiting the defence; > 0 the day of the vote
+    char    accused[37];         // title and name as the accuser typed it
+    char    accuser[37];         // the accuser's player_title
+    char    accusation[4][76];
+    char    prosecution[4][76];  // line 0 "pending" until the monarch prosecutes
+    char    defence[4][76];      // line 0 "pending" until a plea is recorded
+    int16_t guilty_votes;
+    int16_t innocent_votes;
+};
+
+// One decided case (tv2/judgment.tvl); 1204 bytes on disk.
+struct judgment_record {
+    docket_record docket;        // the case as it stood when decided
+    char decided_on[9];          // M/D/YY
+    char summary[2][76];         // the terms of the judgment; empty for plain dismissals
+    char verdict[49];            // "guilty", "innocent", or a dismissal starting with '*'
+};
+
+// One sentence or fine (tv2/penaltys.tvl); 50 bytes on disk.
+struct penalty_record {
+    char    name[37];            // the penalised player's title and name; matched ignoring case
+    char    kind;                // 'f' fine, 'b' banished, 'c' confined, 'o' ostracised
+    char    imposed_on[9];       // M/D/YY
+    int16_t amount;              // 'f': gold still owed; else the sentence's days, its first day counted
+};
+
+// Each reads one record field by field; false when the file ends within it.
+bool read_docket(std::FILE* f, docket_record& d);
+bool write_docket(std::FILE* f, const docket_record& d);
+bool read_judgment(std::FILE* f, judgment_record& j);
+bool write_judgment(std::FILE* f, const judgment_record& j);
+bool read_penalty(std::FILE* f, penalty_record& p);
+bool write_penalty(std::FILE* f, const penalty_record& p);
+// The 50 bytes of a penalty in file order, and back (false for a short block).
+std::string penalty_bytes(const penalty_record& p);
+bool penalty_from_bytes(const std::string& bytes, penalty_record& p);
+
+// A sentence other than a fine whose days have all passed: a 3-day sentence
+// of day D is spent on D + 3.
+bool penalty_spent(const penalty_record& p, int16_t today_number);
+
+// Applies the sentences in tv2/penaltys.tvl to the caller: banishment and
+// confinement set or lifted, fines recalled; spent sentences, whoever they
+// name, are struck from the file. True when one of the caller's was shown.
+bool apply_penalties();
+
+// A purse in debt is settled in knights, ten gold pieces a man: the purse
+// goes to 0 and the caller is told how many walked out. Answers that count.
+int32_t unpaid_knights_walk_out(int32_t& gold);
+
+// ---- the court's sittings -------------------------------------------------------
 
 // The nobles' hearing at M5, once a call.
 void royal_hearing();
 // The monarch's court at log-in, when the docket holds cases.
 void monarch_court();
-// Sentences at arrival, then the status, fiefs and pay screens of a noble.
+// Sentences at arrival (first call of a run), then the status, fiefs, pay and
+// "where thou standest" screens of a noble; stamps his last_date.
 void arrival_status();

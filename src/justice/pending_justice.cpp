@@ -5,4 +5,3 @@
 
 void royal_hearing() { hearing_done = true; }
 void monarch_court() {}
-void arrival_status() {}

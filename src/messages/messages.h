@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+
+constexpr int MESSAGE_RECORD_SIZE = 247;
 
 // One carrier pigeon; 247 bytes on disk: recipient, date, lines, sender.
 struct message_record {
@@ -12,9 +15,19 @@ struct message_record {
     char date[9];         // M/D/YY posted
 };
 
+// Field setters, each cutting the text to its field.
+void set_recipient(message_record& m, const char* text);
+void set_date(message_record& m, const char* text);
+void set_line(message_record& m, int i, const char* text);   // i from 0 to 3
+void set_sender(message_record& m, const char* text);
+
+// Reads one record in file order; false when the file ends within it.
 bool read_message(std::FILE* f, message_record& m);
 bool write_message(std::FILE* f, const message_record& m);
-// Appends one message to tv2/messages.tvl.
+// The 247 bytes of the record in file order.
+std::string message_bytes(const message_record& m);
+// Appends one message to tv2/messages.tvl; a message that cannot be written
+// is lost, with a line in the log.
 void post_message(const message_record& m);
 // Shows one message (reviews and notices).
 void show_message(const message_record& m);
@@ -22,5 +35,5 @@ void show_message(const message_record& m);
 void read_messages();
 // The sending dialogue (Camelot key S).
 void send_message();
-// The two messages of an abdication.
+// The two messages of an abdication, posted once monarch_name names the successor.
 void post_abdication_notice();

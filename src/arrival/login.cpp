@@ -1,0 +1,111 @@
+// login.cpp: the users file read at arrival, the caller and the monarch found,
+// and the kingdom's day turned by the first login of a calendar day.
+#include "arrival/arrival.h"
+
+#include "door/door.h"
+#include "door/session.h"
+#include "quest/war.h"
+#include "term/term.h"
+#include "world/world.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void name_the_monarch() {
+    std::strcpy(monarch_title, (monarch->flags & FLAG_MALE) ? "King" : "Queen");
+    std::snprintf(monarch_name, sizeof monarch_name, "%s %s", monarch_title, monarch->game_name);
+}
+
+// The dragon's lair is the county marked -100; the last one if the map holds
+// several. Answers its index, 0 when there is none.
+int find_dragon() {
+    int lair = 0;
+    dragon_location[0] = '\0';
+    for (int i = 0; i < COUNTY_COUNT; ++i)
+        if (counties[i].guards == DRAGON_LAIR) {
+            county_location(i, dragon_location);
+            lair = i;
+        }
+    return lair;
+}
+
+// Reads every record: the caller's into current_player (his slot is reused by
+// the next record), the others into players. Answers how many others.
+int read_users(const char* user_name, bool& found) {
+    std::string path = std::string(DATA_DIR) + "users.tvl";
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        log_open_failure("USERS.TVL");
+        stop_program();
+    }
+    int i = 0;
+    found = false;
+    player_record r;
+    while (read_player(f, r)) {
+        if (std::strcmp(r.bbs_name, user_name) == 0) {
+            current_player = r;
+            if (is_monarch(r)) monarch = &current_player;
+            found = true;
+        } else if (i < MAX_PLAYERS) {
+            // The kingdom holds 55; a longer file (never written here) keeps its first 55.
+            players[i] = r;
+            if (is_monarch(r)) monarch = &players[i];
+            ++i;
+        }
+    }
+    if (std::fclose(f) != 0) {
+        sysop_log("Error closing player file");
+        log_open_failure("USERS.TVL");
+        stop_program();
+    }
+    return i;
+}
+
+}  // namespace
+
+void login(const char* user_name) {
+    player_count = 0;
+    monarch = nullptr;
+    bool found = false;
+    int others = read_users(user_name, found);
+    if (!monarch) {
+        sysop_log("There is no designated king!");
+        stop_program();
+    }
+    player_count = found ? others + 1 : others;
+    if (!found) {
+        register_new_player();
+        player_count = others + 1;
+    }
+    door.ansi = current_player.flags & FLAG_ANSI;
+    bool male = current_player.flags & FLAG_MALE;
+    if (is_monarch(current_player))
+        std::strcpy(player_title_word, male ? "King" : "Queen");
+    else
+        std::strcpy(player_title_word, male ? "Lord" : "Lady");
+    new_day = false;
+    name_the_monarch();
+    if (std::strcmp(monarch->last_date, today) != 0)
+        turn_the_day();
+    else
+        find_dragon();
+    if (current_player.flags & FLAG_NARROW) door.line_width = 40;
+}
+
+void turn_the_day() {
+    new_day = true;
+    monarch->flags |= FLAG_DAY_MARK;
+    if (camelot.city) camelot.city->treasury = int16_t(camelot.city->treasury + 1);
+    // The caller's own reset waits for his arrival screens.
+    for (int i = 0; i < player_count - 1; ++i) reset_day(players[i]);
+    int lair = find_dragon();
+    for (int i = 0; i < COUNTY_COUNT; ++i) {
+        county_record& c = counties[i];
+        if (c.city) city_new_day(*c.city, c.location, c.guards);
+    }
+    move_dragon(lair);
+    std::strcpy(monarch->last_date, today);
+}

@@ -1,0 +1,40 @@
+// contracts.cpp: the contract that waits in the thugs file for its victim is
+// armed when he arrives.
+#include "intrigue/intrigue.h"
+
+#include "door/session.h"
+#include "term/kit.h"
+#include "term/term.h"
+#include "world/world.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Equal but for letter case.
+bool same_nocase(const char* a, const char* b) {
+    return std::strlen(a) == std::strlen(b) && find_nocase(a, b) == 0;
+}
+
+}  // namespace
+
+void find_contract_on_arrival() {
+    contract_state = 0;
+    current_player.flags &= uint16_t(~(FLAG_HIGHWAYMEN_HIRED | FLAG_CUTPURSE_HIRED));
+    std::FILE* f = std::fopen((std::string(DATA_DIR) + "thugs.tvl").c_str(), "rb");
+    if (!f) return;
+    // Only the first contract on him is live; the others wait their turn.
+    while (read_thug_record(f, pending_contract)) {
+        if (!same_nocase(pending_contract.victim, current_player.game_name)) continue;
+        thug_record& t = pending_contract;
+        if (t.kind == 'c' || (t.kind == 't' && t.band_size >= 1 && t.band_size <= 15))
+            contract_state = 1;
+        else
+            t.band_size = -1;
+        current_player.flags |= t.kind == 't' ? FLAG_HIGHWAYMEN_HIRED : FLAG_CUTPURSE_HIRED;
+        break;
+    }
+    std::fclose(f);
+}
