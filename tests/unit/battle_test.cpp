@@ -276,3 +276,46 @@ TEST_F(battles, the_hunt_costs_gold_and_moves_and_may_find_nobody) {
     EXPECT_TRUE(shown("You have encountered one of your rivals!"));
     EXPECT_STREQ(players[0].location, "M5");   // captured: he had no knights
 }
+
+TEST_F(battle_field, the_ransomed_and_the_robbed_hear_by_pigeon) {
+    add_player("Gawain", true, "C3", 0);
+    current_player.knights = 10;
+    ASSERT_TRUE(play("xx", [] { rival_encounter(0); }));
+    add_player("Bors", true, "Q1", 0);
+    make_city("D4", "Lord Bors", 10, 0, 0);
+    stand_at("D4");
+    ASSERT_TRUE(play("sx0\rx", capture_fief));
+    auto notes = messages();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_STREQ(notes[0].recipient, "Lord Gawain");
+    EXPECT_STREQ(notes[0].sender, "Lord Percival");
+    EXPECT_STREQ(notes[0].lines[0], "Thou wast captured in battle!");
+    EXPECT_STREQ(notes[0].lines[3], "are forfeit, too.  Thy enemy's name is");
+    EXPECT_STREQ(notes[1].recipient, "Lord Bors");
+    EXPECT_STREQ(notes[1].lines[0], "Your Grace, whilst thou wast absent,");
+    EXPECT_STREQ(notes[1].lines[1], "Shire D4 at D4 was taken!");
+}
+
+TEST_F(battle_field, after_a_retreat_the_target_hears_of_the_scurvy_coward) {
+    // Round one: risk 2 slays 2 of the foe and none of ours; the roundup then
+    // takes none (random_below(2)).
+    seed_where([] { return random_below(3) == 2 && random_below(3) == 0 && random_below(2) == 0; });
+    current_player.knights = 5;
+    outcome o = fight("2\rrx", 9, false);
+    EXPECT_EQ(o.defenders, 7);
+    auto notes = messages();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_STREQ(notes[0].recipient, "Lord Gawain");
+    EXPECT_STREQ(notes[0].lines[0], "Your Grace, thou wast attacked at C3");
+    EXPECT_STREQ(notes[0].lines[1], "and 2 of thy knights were slain!");
+    EXPECT_STREQ(notes[0].lines[2], "Thy knights slew 0 of the vile enemy");
+    EXPECT_STREQ(notes[0].lines[3], "and the scurvy coward ran away!  It was");
+    // On a city whose absent lord's guard fought, the guard is named.
+    make_city("D4", "Lord Gawain", 10, 0, 9);
+    stand_at("D4");
+    seed_where([] { return random_below(3) == 2 && random_below(3) == 0 && random_below(2) == 0; });
+    uint16_t guards = 9;
+    int deserted = 0;
+    ASSERT_TRUE(play("2\rrx", [&] { battle("Q1", guards, false, deserted, "Lord Gawain"); }));
+    EXPECT_STREQ(messages()[1].lines[1], "and 2 of thy city guard were slain!");
+}

@@ -189,3 +189,23 @@ TEST_F(cities_war, a_patrol_costs_a_hundred_knights) {
     EXPECT_EQ(county_at("C3").guards, ROYAL_PATROL);
     EXPECT_TRUE(shown("Thou hast 50 knights remaining with thee."));
 }
+
+TEST_F(cities_war, the_owner_hears_of_the_tribute_from_his_sheriff) {
+    crown(current_player);
+    stand_at("D4");
+    current_player.knights = 10;
+    make_city("D4", OWNER, 8, 10, 20);
+    ASSERT_TRUE(play("x", city_visit));
+    make_city("D4", OWNER, 8, 0, 50);
+    ASSERT_TRUE(play("x", city_visit));
+    auto notes = messages();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_STREQ(notes[0].recipient, OWNER);
+    EXPECT_STREQ(notes[0].sender, "The Sheriff");
+    EXPECT_STREQ(notes[0].date, "7/4/91");
+    EXPECT_STREQ(notes[0].lines[0], "King Percival");
+    EXPECT_STREQ(notes[0].lines[1], "visited Shire D4 at D4");
+    EXPECT_STREQ(notes[0].lines[2], "and took 3 gold pieces in tribute.");
+    EXPECT_STREQ(notes[0].lines[3], "");
+    EXPECT_STREQ(notes[1].lines[2], "and took 5 knights in tribute.");
+}
