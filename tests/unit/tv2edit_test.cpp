@@ -1,0 +1,181 @@
+// tv2edit_test.cpp: the sysop's tool: the shipped kingdom it lays out (read
+// back with the game's own load), its refusal to overwrite, the faults its
+// check names, and its listings.
+#include "door/session.h"
+#include "unit/in_kingdom.h"
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+namespace {
+
+// Runs tv2edit with the arguments; its output in `out`, its exit status returned.
+int tv2edit(const std::string& args, std::string* out = nullptr) {
+    std::string cmd = std::string(TV2EDIT_BINARY) + " " + args + " 2>&1";
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+    int status = ::pclose(p);
+    if (out) *out = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+class tv2edit_tool : public in_kingdom {
+protected:
+    void SetUp() override {
+        in_kingdom::SetUp();
+        ASSERT_EQ(tv2edit("new ."), 0);
+    }
+    // The first fault check names for one file, after `change` spoiled it.
+    std::string check_line(const std::string& file) {
+        std::string out;
+        EXPECT_EQ(tv2edit("check .", &out), 1) << out;
+        size_t at = out.find("tv2/" + file + ": ");
+        if (at == std::string::npos) return "(no line for " + file + ") " + out;
+        return out.substr(at, out.find('\n', at) - at);
+    }
+};
+
+TEST_F(tv2edit_tool, the_shipped_kingdom_loads_and_is_sound) {
+    std::string out;
+    EXPECT_EQ(tv2edit("check .", &out), 0) << out;
+    std::strcpy(today, "12/22/26");
+    load_world();
+    std::set<std::string> names;
+    int cities_count = 0, terrains[6] = {};
+    for (int i = 0; i < COUNTY_COUNT; ++i) {
+        const county_record& c = counties[i];
+        char loc[3];
+        county_location(i, loc);
+        EXPECT_STREQ(c.location, loc);
+        EXPECT_GE(std::strlen(c.county_name), 3u) << loc;
+        names.insert(c.county_name);
+        ASSERT_NE(terrain_letter(c), 0) << loc;
+        ++terrains[c.terrain];
+        EXPECT_NE(c.guards, DRAGON_LAIR) << loc;   // the dragon has no lair yet
+        if (c.terrain == 0) {
+            ++cities_count;
+            ASSERT_NE(c.city, nullptr);
+            EXPECT_GE(c.city->tax_rate, 1) << loc;
+        }
+    }
+    EXPECT_EQ(names.size(), 260u);   // every square has a name of its own
+    EXPECT_GE(cities_count, 30);
+    EXPECT_LE(cities_count, 40);
+    for (int t = 1; t < 6; ++t) EXPECT_GT(terrains[t], 5) << t;
+    EXPECT_STREQ(camelot.county_name, "Camelot");
+    EXPECT_STREQ(camelot.city->owner, "King Arthur the Impotent");
+    EXPECT_EQ(dragon_hoard, 0);
+
+    std::string users = read("tv2/users.tvl");
+    ASSERT_EQ(users.size(), 136u);
+    std::FILE* f = std::fopen("tv2/users.tvl", "rb");
+    player_record king{};
+    ASSERT_TRUE(read_player(f, king));
+    std::fclose(f);
+    EXPECT_STREQ(king.game_name, "Arthur the Impotent");
+    EXPECT_STREQ(player_title(king), "King Arthur the Impotent");
+    EXPECT_STREQ(king.location, "M5");
+    EXPECT_LT(day_number(king.last_date), day_number(today));   // the first caller turns the day
+
+    EXPECT_EQ(read("tv2/question.tvl").size() % 46, 0u);
+    EXPECT_GE(read("tv2/question.tvl").size() / 46, 14u);
+    for (const char* name : {"textmsg.tvl", "textmsg1.tvl", "intro.tvl", "tv2note.tvl", "jousters.tvl",
+                             "joust.tvl"})
+        EXPECT_TRUE(platform_file_exists(std::string("tv2/") + name)) << name;
+    EXPECT_EQ(read("tv2/textmsg.tvl").rfind("@@ FOURLETTER\n", 0), 0u);
+}
+
+TEST_F(tv2edit_tool, new_refuses_an_existing_kingdom_unless_forced) {
+    write("tv2/messages.tvl", "old pigeons");
+    write("tv2/users.tvl", "a kingdom in play");
+    std::string out;
+    EXPECT_EQ(tv2edit("new .", &out), 1);
+    EXPECT_NE(out.find("already holds a kingdom"), std::string::npos) << out;
+    EXPECT_EQ(read("tv2/users.tvl"), "a kingdom in play");
+    EXPECT_EQ(tv2edit("new . --force", &out), 0) << out;
+    EXPECT_EQ(read("tv2/users.tvl").size(), 136u);
+    EXPECT_FALSE(platform_file_exists("tv2/messages.tvl"));   // a new kingdom starts afresh
+}
+
+TEST_F(tv2edit_tool, check_names_the_first_fault_of_each_file) {
+    std::string counties_bytes = read("tv2/counties.tvl");
+    std::string users_bytes = read("tv2/users.tvl");
+    auto spoil_county = [&](int index, int offset, int16_t value) {
+        // Walk the file to the county's bytes: 28 each, 43 more after a city.
+        size_t at = 0;
+        for (int i = 0; i < index; ++i) {
+            int16_t terrain = int16_t(uint8_t(counties_bytes[at + 24]) | uint8_t(counties_bytes[at + 25]) << 8);
+            at += 28 + (terrain == 0 ? 43 : 0);
+        }
+        std::string b = counties_bytes;
+        b[at + size_t(offset)] = char(value & 0xFF);
+        b[at + size_t(offset) + 1] = char((value >> 8) & 0xFF);
+        return b;
+    };
+    struct row {
+        const char* file;
+        std::string bytes;
+        const char* expected;
+    };
+    player_record king{};
+    std::FILE* f = std::fopen("tv2/users.tvl", "rb");
+    read_player(f, king);
+    std::fclose(f);
+    std::string two_kings, no_king;
+    put_player(two_kings, king);
+    put_player(two_kings, king);
+    king.flags &= uint16_t(~FLAG_MONARCH);
+    put_player(no_king, king);
+    // Glastonwick (M7, index 127) is a city: its tax rate lies 28 + 37 bytes in.
+    const row rows[] = {
+        {"counties.tvl", spoil_county(37, 24, 9), "record 37 (D7), terrain: 9 is no terrain"},
+        {"counties.tvl", counties_bytes.substr(0, 5000), "too short: the file ends in record"},
+        {"counties.tvl", spoil_county(127, 28 + 37, 0), "record 127 (M7), tax rate: 0"},
+        {"users.tvl", users_bytes + users_bytes.substr(0, 100), "length 236 is not a multiple of 136: record 1 is partial"},
+        {"users.tvl", no_king, "no record bears the monarch's flag"},
+        {"users.tvl", two_kings, "record 1 (Arthur the Impotent), flags: a second monarch"},
+        {"monarchs.tvl", std::string(46 + 20, 'x'), "length 66 is not a multiple of 46: record 1 is partial"},
+        {"thugs.tvl", std::string(158, 'x'), "record 0, kind: 'x' is neither t nor c"},
+        {"textmsg.tvl", "@@ ALPHA\nthe BETA word\n~\n@@ BETA\nx\n~\n", "the key BETA of the header at line 4 is shadowed by line 2"},
+        {"textmsg1.tvl", "@@ ALPHA\nnever closed\n", "the block of line 1 is not closed"},
+    };
+    for (const row& r : rows) {
+        std::string keep = read(std::string("tv2/") + r.file);
+        write(std::string("tv2/") + r.file, r.bytes);
+        std::string line = check_line(r.file);
+        EXPECT_NE(line.find(r.expected), std::string::npos) << r.file << ": " << line;
+        if (keep.empty())
+            platform_remove(std::string("tv2/") + r.file);
+        else
+            write(std::string("tv2/") + r.file, keep);
+    }
+    platform_remove("tv2/counties.tvl");
+    EXPECT_EQ(check_line("counties.tvl"), "tv2/counties.tvl: missing");
+}
+
+TEST_F(tv2edit_tool, dump_lists_the_records) {
+    std::string out;
+    EXPECT_EQ(tv2edit("dump users .", &out), 0);
+    EXPECT_NE(out.find("King Arthur the Impotent"), std::string::npos) << out;
+    EXPECT_NE(out.find("flags male,monarch"), std::string::npos) << out;
+    EXPECT_EQ(tv2edit("dump counties .", &out), 0);
+    EXPECT_NE(out.find("125 M5 c Camelot"), std::string::npos) << out;
+    EXPECT_NE(out.find("dragon's hoard 0"), std::string::npos) << out;
+
+    monarch_record m{};
+    std::strcpy(m.monarch_name_field, "Queen Gwen");
+    std::strcpy(m.crowned_on, "7/4/91");
+    std::string bytes;
+    put_monarch_record(bytes, m);
+    write("tv2/monarchs.tvl", bytes);
+    EXPECT_EQ(tv2edit("dump monarchs .", &out), 0);
+    EXPECT_EQ(out, "0: Queen Gwen crowned 7/4/91\n");
+    EXPECT_EQ(tv2edit("dump thugs .", &out), 1);   // no contracts file
+    EXPECT_EQ(tv2edit("dump dragons .", &out), 2);
+}

@@ -1,0 +1,248 @@
+// check.cpp: tv2edit check: every data file of a kingdom read as the game reads
+// it, and the first fault of each named by file, record, field and what is wrong.
+#include "tv2edit.h"
+
+#include "platform/platform.h"
+#include "world/world.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string record_at(int n) { return "record " + std::to_string(n); }
+
+// An open file over bytes already read, for the game's own record readers.
+struct memory_file {
+    std::FILE* f;
+    explicit memory_file(const std::string& bytes) : f(std::tmpfile()) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::rewind(f);
+    }
+    ~memory_file() { std::fclose(f); }
+};
+
+bool is_location(const char* s) {
+    return std::strlen(s) == 2 && s[0] >= 'A' && s[0] <= 'Z' && s[1] >= '0' && s[1] <= '9';
+}
+
+std::string counties_fault(const std::string& bytes) {
+    memory_file m(bytes);
+    int lairs = 0;
+    for (int i = 0; i < COUNTY_COUNT; ++i) {
+        char loc[3];
+        county_location(i, loc);
+        std::string where = record_at(i) + " (" + loc + ")";
+        county_record c{};
+        if (!read_county(m.f, c)) return "too short: the file ends in " + where;
+        if (terrain_letter(c) == 0) return where + ", terrain: " + std::to_string(c.terrain) + " is no terrain";
+        if (std::strcmp(c.location, loc) != 0)
+            return where + ", location: holds \"" + c.location + "\"";
+        if (c.guards == DRAGON_LAIR) ++lairs;
+        if (lairs > 1) return where + ", guards: a second dragon's lair";
+        if (i == CAMELOT_INDEX && c.terrain != 0) return where + ", terrain: Camelot must be a city";
+        if (c.terrain != 0) continue;
+        city_record city{};
+        if (!read_city(m.f, city)) return "too short: the file ends in the city of " + where;
+        if (i != CAMELOT_INDEX && city.tax_rate < 1)
+            return where + ", tax rate: " + std::to_string(city.tax_rate) + " (a city's tax is at least 1)";
+    }
+    unsigned char trailer[8];
+    size_t n = std::fread(trailer, 1, sizeof trailer, m.f);
+    if (n > 0 && n < 4) return "the dragon's hoard after the last county is cut short";
+    if (n > 4) return "bytes after the dragon's hoard";
+    return "";
+}
+
+std::string users_fault(const std::string& bytes) {
+    if (bytes.size() % PLAYER_RECORD_SIZE != 0)
+        return "length " + std::to_string(bytes.size()) + " is not a multiple of 136: " + record_at(int(bytes.size() / 136)) +
+               " is partial";
+    int count = int(bytes.size() / PLAYER_RECORD_SIZE);
+    if (count > MAX_PLAYERS) return std::to_string(count) + " records: the kingdom holds at most 55";
+    memory_file m(bytes);
+    int first_monarch = -1;
+    for (int i = 0; i < count; ++i) {
+        player_record p{};
+        read_player(m.f, p);
+        std::string where = record_at(i) + " (" + p.game_name + ")";
+        size_t name = std::strlen(p.game_name);
+        if (name < 3) return record_at(i) + ", game name: \"" + p.game_name + "\" is shorter than 3";
+        if (!is_location(p.location)) return where + ", location: \"" + p.location + "\" is no square";
+        if (is_monarch(p)) {
+            if (first_monarch >= 0)
+                return where + ", flags: a second monarch (the first is " + record_at(first_monarch) + ")";
+            first_monarch = i;
+        }
+    }
+    if (first_monarch < 0) return "no record bears the monarch's flag: there is no king or queen";
+    return "";
+}
+
+// A file of fixed records: its length, then a check of each record.
+template <class R, class Read, class Each>
+std::string records_fault(const std::string& bytes, size_t size, Read read, Each each) {
+    if (bytes.size() % size != 0)
+        return "length " + std::to_string(bytes.size()) + " is not a multiple of " + std::to_string(size) + ": " +
+               record_at(int(bytes.size() / size)) + " is partial";
+    memory_file m(bytes);
+    R r{};
+    for (int i = 0; read(m.f, r); ++i) {
+        std::string fault = each(r);
+        if (!fault.empty()) return record_at(i) + ", " + fault;
+    }
+    return "";
+}
+
+std::string thugs_fault(const std::string& bytes) {
+    return records_fault<thug_record>(bytes, THUG_RECORD_SIZE, read_thug_record, [](const thug_record& t) -> std::string {
+        if (t.kind != 't' && t.kind != 'c') return std::string("kind: '") + t.kind + "' is neither t nor c";
+        if (t.kind == 't' && (t.band_size < 1 || t.band_size > 15))
+            return "band size: " + std::to_string(t.band_size) + " highwaymen (1 to 15)";
+        return "";
+    });
+}
+
+std::string monarchs_fault(const std::string& bytes) {
+    return records_fault<monarch_record>(bytes, MONARCH_RECORD_SIZE, read_monarch_record,
+                                         [](const monarch_record&) { return std::string(); });
+}
+
+std::string sized_fault(const std::string& bytes, size_t size) {
+    if (bytes.size() % size == 0) return "";
+    return "length " + std::to_string(bytes.size()) + " is not a multiple of " + std::to_string(size) + ": " +
+           record_at(int(bytes.size() / size)) + " is partial";
+}
+
+std::string penalties_fault(const std::string& bytes) {
+    std::string fault = sized_fault(bytes, 50);
+    if (!fault.empty()) return fault;
+    for (size_t i = 0; i < bytes.size(); i += 50)
+        if (!std::strchr("fbco", bytes[i + 37]) || bytes[i + 37] == '\0')
+            return record_at(int(i / 50)) + ", kind: '" + bytes[i + 37] + "' is none of f, b, c, o";
+    return "";
+}
+
+std::string question_fault(const std::string& bytes) {
+    std::string fault = sized_fault(bytes, 46);
+    if (!fault.empty()) return fault;
+    if (bytes.size() / 46 < 14) return std::to_string(bytes.size() / 46) + " records: the wizard needs 14";
+    for (size_t i = 0; i < bytes.size(); i += 46) {
+        if (std::memchr(bytes.data() + i, 0, 41) == nullptr) return record_at(int(i / 46)) + ", question: not ended";
+        if (std::memchr(bytes.data() + i + 41, 0, 5) == nullptr) return record_at(int(i / 46)) + ", answer: not ended";
+    }
+    return "";
+}
+
+std::vector<std::string> text_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string joust_fault(const std::string& text) {
+    std::vector<std::string> lines = text_lines(text);
+    if (lines.size() < 50) return std::to_string(lines.size()) + " lines: 25 outcomes need 50";
+    for (size_t i = 0; i < 50; ++i)
+        if (lines[i].size() > 41)
+            return "line " + std::to_string(i + 1) + " (outcome " + std::to_string(i / 2) +
+                   "): longer than 41 characters";
+    return "";
+}
+
+}  // namespace
+
+std::string text_message_fault(const std::string& text) {
+    std::vector<std::string> lines = text_lines(text);
+    bool at_header = true;
+    size_t open_header = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        std::string where = "line " + std::to_string(i + 1);
+        if (line.size() > 79) return where + ": longer than 79 characters";
+        if (at_header) {
+            if (line.empty()) continue;
+            // Every upper-case word of a header is a key: the first line holding it must be this one.
+            for (size_t p = 0; p < line.size();) {
+                auto key_char = [](char ch) { return std::isupper(static_cast<unsigned char>(ch)) || std::isdigit(static_cast<unsigned char>(ch)) || ch == '_'; };
+                if (!key_char(line[p])) {
+                    ++p;
+                    continue;
+                }
+                size_t q = p;
+                while (q < line.size() && key_char(line[q])) ++q;
+                std::string key = line.substr(p, q - p);
+                p = q;
+                bool letter = false;
+                for (char ch : key) letter = letter || std::isupper(static_cast<unsigned char>(ch));
+                if (key.size() < 2 || !letter) continue;
+                for (size_t j = 0; j < i; ++j)
+                    if (lines[j].find(key) != std::string::npos)
+                        return "the key " + key + " of the header at " + where + " is shadowed by line " +
+                               std::to_string(j + 1) + ": " + lines[j];
+            }
+            at_header = false;
+            open_header = i;
+            continue;
+        }
+        if (!line.empty() && line[0] == '~') at_header = true;
+    }
+    if (!at_header) return "the block of line " + std::to_string(open_header + 1) + " is not closed by a \"~\" line";
+    return "";
+}
+
+int check_kingdom(const std::string& dir) {
+    struct file_check {
+        const char* name;
+        bool required;
+        std::string (*fault)(const std::string&);
+    };
+    static const file_check checks[] = {
+        {"counties.tvl", true, counties_fault},
+        {"users.tvl", true, users_fault},
+        {"textmsg.tvl", true, text_message_fault},
+        {"textmsg1.tvl", true, text_message_fault},
+        {"intro.tvl", true, [](const std::string&) { return std::string(); }},
+        {"question.tvl", false, question_fault},
+        {"joust.tvl", false, joust_fault},
+        {"messages.tvl", false, [](const std::string& b) { return sized_fault(b, 247); }},
+        {"thugs.tvl", false, thugs_fault},
+        {"docket.tvl", false, [](const std::string& b) { return sized_fault(b, 994); }},
+        {"judgment.tvl", false, [](const std::string& b) { return sized_fault(b, 1204); }},
+        {"penaltys.tvl", false, penalties_fault},
+        {"monarchs.tvl", false, monarchs_fault},
+    };
+    int faults = 0;
+    for (const file_check& c : checks) {
+        std::string path = dir + "/tv2/" + c.name;
+        std::string fault;
+        if (!platform_file_exists(path)) {
+            if (!c.required) continue;
+            fault = "missing";
+        } else {
+            fault = c.fault(slurp(path));
+        }
+        if (fault.empty()) {
+            std::printf("tv2/%s: sound\n", c.name);
+        } else {
+            std::printf("tv2/%s: %s\n", c.name, fault.c_str());
+            ++faults;
+        }
+    }
+    if (faults) std::printf("%d file%s with faults\n", faults, faults == 1 ? "" : "s");
+    return faults ? 1 : 0;
+}
