@@ -319,3 +319,24 @@ TEST_F(battle_field, after_a_retreat_the_target_hears_of_the_scurvy_coward) {
     ASSERT_TRUE(play("2\rrx", [&] { battle("Q1", guards, false, deserted, "Lord Gawain"); }));
     EXPECT_STREQ(messages()[1].lines[1], "and 2 of thy city guard were slain!");
 }
+
+TEST_F(battles, the_survivors_of_a_lord_at_home_all_ride_with_him_and_an_absent_lords_stay_on_guard) {
+    struct { const char* lord_at; uint16_t knights_after; int16_t guards_after; } cases[] = {
+        {"D4", 7, 0},   // retinue 3 and guard 4 rallied: all 7 now ride with him
+        {"Q1", 3, 4},   // he was away: only the guard fought, and it stands
+    };
+    for (auto& c : cases) {
+        start_kingdom();
+        int g = add_player("Gawain", true, c.lord_at, 3);
+        make_city("D4", "Lord Gawain", 10, 0, 4);
+        stand_at("D4");
+        current_player.knights = 0;   // no round: the attacker is taken at once
+        ASSERT_TRUE(play("xx", capture_fief));
+        EXPECT_EQ(players[g].knights, c.knights_after) << c.lord_at;
+        EXPECT_EQ(county_at("D4").guards, c.guards_after) << c.lord_at;
+        EXPECT_STREQ(county_at("D4").city->owner, "Lord Gawain");
+        // Captured and sent home with 20 moves used; the failed capture adds none past the day's 20.
+        EXPECT_EQ(current_player.moves_used, 20);
+        EXPECT_STREQ(current_player.location, "M5");
+    }
+}

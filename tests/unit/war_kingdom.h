@@ -20,6 +20,12 @@ class war_kingdom : public in_kingdom {
 protected:
     void SetUp() override {
         in_kingdom::SetUp();
+        start_kingdom();
+    }
+    // The kingdom's start (a table of cases starts each case afresh with it).
+    void start_kingdom() {
+        reset_world();
+        script_console_take_screen();
         write("tv2/textmsg.tvl", assemble("textmsg", {"COMPASS", "PLAINS", "FOREST"}));
         write("tv2/textmsg1.tvl", assemble("textmsg1", {"PLAINS", "FOREST", "DESERT"}));
         std::strcpy(today, "7/4/91");
