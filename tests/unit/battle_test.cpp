@@ -340,3 +340,18 @@ TEST_F(battles, the_survivors_of_a_lord_at_home_all_ride_with_him_and_an_absent_
         EXPECT_STREQ(current_player.location, "M5");
     }
 }
+
+TEST_F(battle_field, a_last_knight_ordered_against_the_throne_deserts_rudely_and_the_attack_turns_to_flight) {
+    int k = add_player("Arthur", true, "M5", 0);
+    crown(players[k]);
+    stand_at("M5");
+    // Risk 15 of 16: ours = random_below(16) = 15 leaves one knight.
+    seed_where([] { random_below(16); return random_below(16) == 15; });
+    current_player.knights = 16;
+    outcome o = fight("15\rfxx", 30, true, monarch_name);
+    EXPECT_TRUE(shown("Up thine!"));
+    EXPECT_FALSE(shown("Although you boldly order"));
+    EXPECT_TRUE(shown("REPORT on the RETREAT"));
+    EXPECT_EQ(current_player.knights, 1);   // the roundup of a lone knight takes nobody
+    EXPECT_EQ(o.won, 0);
+}
