@@ -5,7 +5,7 @@
 
 #include "door/session.h"
 #include "unit/in_kingdom.h"
-#include "users_file.h"
+#include "kingdom_files.h"
 
 #include <algorithm>
 #include <cstring>

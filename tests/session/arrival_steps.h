@@ -1,0 +1,42 @@
+// arrival_steps.h: the caller's keys through the arrival screens of a whole
+// call, shared by the session tests of the arrival and the court.
+#pragma once
+
+#include "kingdom_files.h"
+#include "session/session.h"
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+// The intro, the sysop's note and the welcome banner, each passed with a key.
+inline void pass_welcome(session& s) {
+    for (const char* text : {"Twenty moves a day", "A word from thy Sysop", "Welcome to Torvasken!"}) {
+        ASSERT_TRUE(s.expect(text));
+        ASSERT_TRUE(s.expect("Press a Key"));
+        s.type(" ");
+    }
+}
+
+// A noble's status screens, from his forces to where he stands.
+inline void pass_noble_status(session& s) {
+    ASSERT_TRUE(s.expect("Our Ruler is the Magnificent"));
+    s.type(" ");
+    ASSERT_TRUE(s.expect("Here be the fiefs of"));
+    ASSERT_TRUE(s.expect("Press a Key"));
+    s.type(" ");
+    ASSERT_TRUE(s.expect("Thou art at "));
+    ASSERT_TRUE(s.expect("Press a Key"));
+    s.type(" ");
+}
+
+// The arrival is over: once the session loop clears the screen (or a later
+// screen is waiting for him) the caller hangs up, and the call ends through
+// the saving exit.
+inline void hang_up(session& s) {
+    (void)s.expect("\033[2J\033[H", 3);
+    s.signal(SIGHUP);
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+inline std::vector<player_record> users(const kingdom& k) { return read_users_file(k.path("tv2/users.tvl")); }

@@ -1,0 +1,141 @@
+// pigeons_test.cpp: the pigeons read at arrival (kept, deleted, expired, the
+// file rewritten only when something went), and the sending dialogue.
+#include "messages/messages.h"
+#include "unit/arrival_kingdom.h"
+
+#include <cstring>
+
+namespace {
+
+message_record pigeon(const char* to, const char* date, const char* line, const char* from = "Lady Gwen") {
+    message_record m{};
+    set_recipient(m, to);
+    set_date(m, date);
+    set_line(m, 0, line);
+    set_sender(m, from);
+    return m;
+}
+
+std::string file_of(std::initializer_list<message_record> list) {
+    std::string out;
+    for (const message_record& m : list) out += message_bytes(m);
+    return out;
+}
+
+}  // namespace
+
+class pigeons : public arrival_kingdom {
+protected:
+    void SetUp() override {
+        arrival_kingdom::SetUp();
+        king_and_two_nobles();
+    }
+    void crown_bors() {
+        current_player.flags |= FLAG_MONARCH;
+        players[0].flags &= uint16_t(~FLAG_MONARCH);
+        monarch = &current_player;
+        std::strcpy(player_title_word, "King");
+    }
+};
+
+TEST_F(pigeons, a_pigeon_to_lord_bors_finds_him_as_lord_and_as_king) {
+    write("tv2/messages.tvl", file_of({pigeon("LORD BORS", "12/20/26", "Thy goat is found."),
+                                       pigeon("LADY GWEN", "12/20/26", "Not for thee.")}));
+    std::string before = read("tv2/messages.tvl");
+    script_console_start("s ");
+    read_messages();
+    EXPECT_TRUE(shown("*** A CARRIER PIGEON HATH ARRIVED ***"));
+    EXPECT_TRUE(shown("To : LORD BORS    Date : 12/20/26"));
+    EXPECT_TRUE(shown("Thy goat is found."));
+    EXPECT_FALSE(shown("Not for thee."));
+    EXPECT_TRUE(shown("loyal pigeon grows bored"));   // kept for a month
+    EXPECT_EQ(read("tv2/messages.tvl"), before);     // nothing went: untouched
+
+    crown_bors();
+    script_console_start("d");
+    read_messages();
+    EXPECT_TRUE(shown("Thy goat is found."));
+    EXPECT_TRUE(shown("Message deleted."));
+    EXPECT_EQ(read("tv2/messages.tvl"), file_of({pigeon("LADY GWEN", "12/20/26", "Not for thee.")}));
+    EXPECT_FALSE(platform_file_exists("tv2/messages.new"));
+}
+
+TEST_F(pigeons, a_week_old_public_notice_goes_at_anyones_reading_and_takes_the_stale_with_it) {
+    write("tv2/messages.tvl", file_of({pigeon("PUBLIC NOTICE", "12/14/26", "The fair is on."),
+                                       pigeon("LADY GWEN", "11/21/26", "A month gone."),
+                                       pigeon("LADY GWEN", "11/22/26", "Thirty days.")}));
+    // Lord Bors is shown the notice with only a key prompt: he is not the sysop.
+    script_console_start(" ");
+    read_messages();
+    EXPECT_TRUE(shown("PUBLIC NOTICE  12/14/26"));
+    EXPECT_FALSE(shown("(S)ave or (D)elete?"));
+    EXPECT_EQ(read("tv2/messages.tvl"), file_of({pigeon("LADY GWEN", "11/22/26", "Thirty days.")}));
+}
+
+TEST_F(pigeons, the_sysop_may_keep_a_fresh_notice_and_is_told_of_the_week) {
+    door.is_sysop = true;
+    write("tv2/messages.tvl", file_of({pigeon("PUBLIC NOTICE", "12/20/26", "The fair is on.")}));
+    script_console_start("s ");
+    read_messages();
+    EXPECT_TRUE(shown("(S)ave or (D)elete?"));
+    EXPECT_TRUE(shown("loyal pigeon grows bored"));
+    EXPECT_TRUE(shown("PUBLIC NOTICES can be saved only 1 week."));
+    EXPECT_EQ(read("tv2/messages.tvl").size(), 247u);
+}
+
+TEST_F(pigeons, subjects_read_the_kings_word_but_only_the_king_may_strike_it) {
+    write("tv2/messages.tvl", file_of({pigeon("MY SUBJECTS", "12/21/26", "Taxes are up.", "King Arthur")}));
+    script_console_start(" ");
+    read_messages();
+    EXPECT_TRUE(shown("Taxes are up."));
+    EXPECT_FALSE(shown("(S)ave or (D)elete?"));
+    crown_bors();
+    script_console_start("d");
+    read_messages();
+    EXPECT_FALSE(platform_file_exists("tv2/messages.tvl"));
+}
+
+TEST_F(pigeons, a_torn_or_empty_file_loses_no_whole_pigeon) {
+    std::string whole = file_of({pigeon("LORD BORS", "12/20/26", "One."), pigeon("LADY GWEN", "12/20/26", "Two.")});
+    write("tv2/messages.tvl", whole + std::string(100, 'q'));
+    script_console_start("s ");
+    read_messages();
+    EXPECT_EQ(read("tv2/messages.tvl").size(), 2u * 247 + 100);   // nothing went: as it was
+    script_console_start("d");
+    read_messages();
+    EXPECT_EQ(read("tv2/messages.tvl"), whole.substr(247));
+    write("tv2/messages.tvl", std::string(100, 'q'));
+    read_messages();
+    EXPECT_FALSE(platform_file_exists("tv2/messages.tvl"));
+}
+
+TEST_F(pigeons, sending_stores_no_terminal_controls_and_needs_a_real_addressee) {
+    // To Lady Gwen, typed in lower case with an escape in it, then approved.
+    script_console_start(std::string("lady \033gwen\r") + "Hello\033[2J there\r\r\r\ry ");
+    send_message();
+    std::string file = read("tv2/messages.tvl");
+    ASSERT_EQ(file.size(), 247u);
+    EXPECT_EQ(file.substr(0, 10), std::string("LADY GWEN\0", 10));
+    EXPECT_EQ(file.substr(46, 15), std::string("Hello[2J there\0", 15));
+    EXPECT_EQ(file.substr(210, 10), std::string("Lord Bors\0", 10));
+    EXPECT_TRUE(shown("The carrier pigeon is on its way."));
+
+    // Himself, the subjects and the public are not his to address.
+    script_console_start("lord bors\r ");
+    send_message();
+    EXPECT_TRUE(shown("There is no such person in the kingdom."));
+    script_console_start("my subjects\r public notice\r quit\r");
+    send_message();
+    EXPECT_TRUE(shown("Only the king can do that!"));
+    EXPECT_TRUE(shown("Only the sysop can do that!"));
+    EXPECT_EQ(read("tv2/messages.tvl").size(), 247u);
+}
+
+TEST_F(pigeons, answering_no_at_the_review_starts_again_from_the_addressee) {
+    script_console_start("lady gwen\rone\r\r\r\rnking arthur\rtwo\r\r\r\ry ");
+    send_message();
+    std::string file = read("tv2/messages.tvl");
+    ASSERT_EQ(file.size(), 247u);
+    EXPECT_EQ(file.substr(0, 12), std::string("KING ARTHUR\0", 12));
+    EXPECT_EQ(file.substr(46, 4), std::string("two\0", 4));
+}
