@@ -2,7 +2,7 @@
 // in a free city takes it from its townsfolk, posts a garrison, and finds it
 // hers in the counties file after she leaves.
 #include "session/session.h"
-#include "users_file.h"
+#include "kingdom_files.h"
 
 #include <cstring>
 
@@ -15,13 +15,6 @@ bool press_on_until(session& s, const std::string& text) {
         if (s.expect("Press a Key", 1)) s.type(" ");
     }
     return s.seen(text);
-}
-
-// Offset of county `index`'s record in a counties file.
-size_t county_offset(const std::string& bytes, int index) {
-    size_t at = 0;
-    for (int i = 0; i < index; ++i) at += 28 + (bytes[at + 24] == 0 && bytes[at + 25] == 0 ? 43 : 0);
-    return at;
 }
 
 }  // namespace
@@ -63,13 +56,12 @@ TEST(war_session, a_free_city_taken_from_its_townsfolk_is_the_takers_at_the_save
     s.type("x");
     EXPECT_EQ(s.wait_exit(), 0);
 
-    std::string counties = k.read_file("tv2/counties.tvl");
-    size_t at = county_offset(counties, 5 * 10 + 4);   // F4
-    ASSERT_EQ(counties.substr(at + 21, 2), "F4");
-    EXPECT_EQ(uint8_t(counties[at + 26]), 5);           // the garrison
-    EXPECT_EQ(std::string(counties.c_str() + at + 28), "Lady Jane");
-    uint16_t flags = uint16_t(uint8_t(counties[at + 28 + 41]) | uint8_t(counties[at + 28 + 42]) << 8);
-    EXPECT_EQ(flags, 0x2 | 0x4);                         // spared, and defiant
+    counties_file saved = read_counties_file(k.path("tv2/counties.tvl"));
+    int ashford = saved.index_of("F4");
+    ASSERT_GE(ashford, 0);
+    EXPECT_EQ(saved.counties[ashford].guards, 5);
+    EXPECT_STREQ(saved.cities[ashford].owner, "Lady Jane");
+    EXPECT_EQ(saved.cities[ashford].city_flags, CITY_SPARED | CITY_DEFIANT);
     std::vector<player_record> after = read_users_file(k.path("tv2/users.tvl"));
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[1].knights, 7);
