@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
         // A fault of the program's own: the caller is not told, the sysop is.
         std::fprintf(stderr, "torvasken: %s\n", e.what());
         status = 2;
+    } catch (...) {
+        std::fprintf(stderr, "torvasken: unexpected failure\n");
+        status = 2;
     }
     serial_close_all();
     platform_console_restore();

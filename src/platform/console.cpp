@@ -91,6 +91,7 @@ void platform_console_start() {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGHUP, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);   // a kill from the sysop's shell leaves the same way
     std::signal(SIGPIPE, SIG_IGN);
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_termios) == 0) {
         termios raw = saved_termios;
@@ -127,10 +128,14 @@ void platform_console_clear() {
 void platform_console_bell() {
     if (!silent) backend().bell();
 }
-int platform_console_read_key() { return backend().read_key(); }
+// A silenced console's keyboard is the caller's line (standard input): it is
+// left to the line's driver, never read, flushed or polled as the sysop's keys.
+int platform_console_read_key() { return silent ? KEY_NONE : backend().read_key(); }
 void platform_console_wait_key(int ms) { backend().wait_key(ms); }
-void platform_console_flush_keys() { backend().flush_keys(); }
-int platform_console_poll_fd() { return backend().poll_fd(); }
+void platform_console_flush_keys() {
+    if (!silent) backend().flush_keys();
+}
+int platform_console_poll_fd() { return silent ? -1 : backend().poll_fd(); }
 
 bool platform_hangup_seen() { return hangup_flag != 0; }
 void platform_set_hangup(bool seen) { hangup_flag = seen ? 1 : 0; }

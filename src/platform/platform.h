@@ -51,10 +51,10 @@ void platform_console_flush_keys();
 int  platform_console_poll_fd();
 
 // ---------------------------------------------------------------------------
-// Signals: SIGHUP and SIGTERM mean the BBS has taken the line back.
+// Signals: SIGHUP and SIGTERM (and SIGINT) mean the BBS has taken the line back.
 // ---------------------------------------------------------------------------
 
-// True once SIGHUP or SIGTERM has arrived. Read by the carrier watch and the
+// True once SIGHUP, SIGTERM or SIGINT has arrived. Read by the carrier watch and the
 // key wait, which end the session through leave_door.
 bool platform_hangup_seen();
 // Sets or clears the hang-up mark; tests and the line backends use it.

@@ -28,9 +28,11 @@ int keyboard_gone() {
 
 int local_key() {
     for (;;) {
+        // Once the BBS has taken the line back, keys still queued no longer count.
+        if (platform_hangup_seen()) return keyboard_gone();
         int k = platform_console_read_key();
         if (k >= 0) return k;
-        if (k == KEY_EOF || platform_hangup_seen()) return keyboard_gone();
+        if (k == KEY_EOF) return keyboard_gone();
         platform_console_wait_key(WAIT_SLICE_MS);
     }
 }

@@ -14,6 +14,8 @@ int random_draw() {
 }
 
 int random_below(int n) {
-    // n x r computed in 32-bit signed arithmetic, as the kingdom always has.
-    return int(int32_t(n) * int32_t(random_draw()) / 32768);
+    // n x r in 32-bit signed arithmetic, as the kingdom always has: the product
+    // wraps (through unsigned, which C++ defines) before the signed division.
+    int32_t product = int32_t(uint32_t(n) * uint32_t(random_draw()));
+    return int(product / 32768);
 }

@@ -34,9 +34,16 @@ struct field_reader {
     int32_t  i32() { return int32_t(bytes_le(4)); }
 };
 
+// The length of s within a field of n bytes: at most n - 1.
+inline size_t field_length(const char* s, size_t n) {
+    size_t len = 0;
+    while (len + 1 < n && s[len]) ++len;
+    return len;
+}
+
 // Appends a text field of n bytes: the string, then zeros to the field's end.
 inline void put_text(std::string& out, const char* s, size_t n) {
-    size_t len = strnlen(s, n - 1);
+    size_t len = field_length(s, n);
     out.append(s, len);
     out.append(n - len, '\0');
 }
@@ -55,7 +62,7 @@ inline bool put_file(std::FILE* f, const std::string& bytes) {
 
 // Copies text into a fixed field, cut to fit and NUL-terminated.
 inline void set_field(char* field, size_t n, const char* s) {
-    size_t len = strnlen(s, n - 1);
+    size_t len = field_length(s, n);
     std::memcpy(field, s, len);
     std::memset(field + len, 0, n - len);
 }

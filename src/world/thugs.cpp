@@ -5,14 +5,24 @@
 #include "door/door.h"
 #include "door/session.h"
 #include "platform/platform.h"
+#include "term/kit.h"
 #include "term/term.h"
 #include "world/record_io.h"
 
 #include <cstdio>
 #include <string>
-#include <strings.h>
+#include <cstring>
 
 thug_record pending_contract;
+
+namespace {
+
+// Equal without regard to case: the same length, and one found at the other's start.
+bool same_name(const char* a, const char* b) {
+    return std::strlen(a) == std::strlen(b) && find_nocase(a, b) == 0;
+}
+
+}  // namespace
 
 void put_thug_record(std::string& out, const thug_record& t) {
     put_text(out, t.victim, sizeof t.victim);
@@ -56,7 +66,7 @@ void prune_thugs_file() {
     thug_record t{};
     while (read_thug_record(f, t)) {
         if (contract_state != 0 && struck &&
-            strcasecmp(t.victim, current_player.game_name) == 0) {
+            same_name(t.victim, current_player.game_name)) {
             contract_state = 0;   // only the first such contract goes
             dropped = true;
             continue;

@@ -196,3 +196,37 @@ TEST_F(rankings_roll, rulers_of_camelot_with_their_reigns) {
               std::string::npos);
     EXPECT_EQ(script_console_keys_left(), 0u);
 }
+
+TEST_F(rankings_roll, rulers_continue_on_a_new_page_after_fourteen) {
+    std::strcpy(today, "12/22/26");
+    std::string file;
+    for (int i = 0; i < 15; ++i) {
+        monarch_record m{};
+        std::snprintf(m.monarch_name_field, sizeof m.monarch_name_field, "King Number %d", i);
+        std::snprintf(m.crowned_on, sizeof m.crowned_on, "12/%d/26", i + 1);
+        put_monarch_record(file, m);
+    }
+    write("tv2/monarchs.tvl", file);
+    script_console_start("ab");
+    rulers_list();
+    std::string screen = script_console_screen();
+    size_t page = screen.find("RULERS of CAMELOT (continued)");
+    ASSERT_NE(page, std::string::npos);
+    EXPECT_LT(screen.find("King Number 12 "), page);   // printed when the fourteenth was read
+    EXPECT_GT(screen.find("King Number 13 "), page);
+    char last[100];
+    std::snprintf(last, sizeof last, "%-37.37s   %8.8s         %3d\r\n", "King Number 14", "12/15/26", 7);
+    EXPECT_NE(screen.find(last), std::string::npos);
+    EXPECT_EQ(script_console_keys_left(), 0u);   // one pause per page
+
+    // Exactly fourteen: the last monarch stands alone on the second page, and
+    // the list still waits for a key before the menu clears him away.
+    write("tv2/monarchs.tvl", file.substr(0, 14 * 46));
+    script_console_start("abc");
+    rulers_list();
+    screen = script_console_screen();
+    page = screen.find("RULERS of CAMELOT (continued)");
+    ASSERT_NE(page, std::string::npos);
+    EXPECT_GT(screen.find("King Number 13 "), page);
+    EXPECT_EQ(script_console_keys_left(), 1u);
+}

@@ -156,3 +156,13 @@ TEST(kit, string_helpers) {
     EXPECT_STREQ(s, "ab");
     EXPECT_EQ(strip_controls("a\033[2Jb\x7F\tc"), "a[2Jbc");
 }
+
+TEST_F(terminal, a_hang_up_ends_a_local_key_wait_through_the_exit) {
+    platform_set_hangup(true);
+    script_console_type("x");
+    int status = -1;
+    bool ended = ends([] { get_key(); }, &status);
+    platform_set_hangup(false);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(status, 0);
+}

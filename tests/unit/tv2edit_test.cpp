@@ -144,6 +144,8 @@ TEST_F(tv2edit_tool, check_names_the_first_fault_of_each_file) {
         {"thugs.tvl", std::string(158, 'x'), "record 0, kind: 'x' is neither t nor c"},
         {"textmsg.tvl", "@@ ALPHA\nthe BETA word\n~\n@@ BETA\nx\n~\n", "the key BETA of the header at line 4 is shadowed by line 2"},
         {"textmsg1.tvl", "@@ ALPHA\nnever closed\n", "the block of line 1 is not closed"},
+        {"questhlp.tvl", "MENU\n* 1 Of Marching\nNorth is up.\n", "the last topic is not closed"},
+        {"intro.tvl", "ok\n" + std::string(80, '='), "line 2: longer than 79 characters"},
     };
     for (const row& r : rows) {
         std::string keep = read(std::string("tv2/") + r.file);

@@ -164,6 +164,25 @@ std::string joust_fault(const std::string& text) {
     return "";
 }
 
+// A file shown whole: lines of at most 79 characters are shown as they are.
+std::string text_file_fault(const std::string& text) {
+    std::vector<std::string> lines = text_lines(text);
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].size() > 79) return "line " + std::to_string(i + 1) + ": longer than 79 characters";
+    return "";
+}
+
+// A help file: a menu page, topics "* 1 Title", and a closing line that begins with "*".
+std::string help_file_fault(const std::string& text) {
+    std::vector<std::string> lines = text_lines(text);
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].size() > 78) return "line " + std::to_string(i + 1) + ": longer than 78 characters";
+    size_t last = lines.size();
+    while (last > 0 && lines[last - 1].empty()) --last;
+    if (last == 0 || lines[last - 1][0] != '*') return "the last topic is not closed by a line that begins with \"*\"";
+    return "";
+}
+
 }  // namespace
 
 std::string text_message_fault(const std::string& text) {
@@ -216,7 +235,14 @@ int check_kingdom(const std::string& dir) {
         {"users.tvl", true, users_fault},
         {"textmsg.tvl", true, text_message_fault},
         {"textmsg1.tvl", true, text_message_fault},
-        {"intro.tvl", true, [](const std::string&) { return std::string(); }},
+        {"intro.tvl", true, text_file_fault},
+        {"tv2note.tvl", false, text_file_fault},
+        {"mainmenu.tvl", false, text_file_fault},
+        {"widemenu.tvl", false, text_file_fault},
+        {"ordering.tvl", false, text_file_fault},
+        {"jousters.tvl", false, text_file_fault},
+        {"instruct.tvl", false, help_file_fault},
+        {"questhlp.tvl", false, help_file_fault},
         {"question.tvl", false, question_fault},
         {"joust.tvl", false, joust_fault},
         {"messages.tvl", false, [](const std::string& b) { return sized_fault(b, 247); }},

@@ -6,6 +6,7 @@
 #include "world/record_io.h"
 #include "world/world.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -31,7 +32,7 @@ std::string flag_names(uint16_t flags) {
 
 int known_squares(const player_record& p) {
     int n = 0;
-    for (uint32_t row : p.map_known) n += __builtin_popcount(row & 0x3FFFFFFu);
+    for (uint32_t row : p.map_known) n += std::popcount(row & 0x3FFFFFFu);
     return n;
 }
 

@@ -1,0 +1,148 @@
+// bench_world.cpp: the load and the save of a full kingdom (55 players, 260
+// counties, 40 cities), the save's fsyncs included, and the peak resident memory
+// of a whole session of the real door on the shipped kingdom.
+#include "door/door.h"
+#include "door/session.h"
+#include "platform/console_script.h"
+#include "world/world.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+void full_kingdom() {
+    reset_world();
+    std::strcpy(today, "12/22/26");
+    for (int i = 0; i < COUNTY_COUNT; ++i) {
+        county_record& c = counties[i];
+        county_location(i, c.location);
+        std::snprintf(c.county_name, sizeof c.county_name, "County %d", i);
+        c.terrain = int16_t(1 + i % 5);
+        c.guards = int16_t(i % 7);
+    }
+    for (int k = 0; k < 40; ++k) {
+        int i = k == 0 ? CAMELOT_INDEX : (k * 37) % COUNTY_COUNT;
+        if (i == CAMELOT_INDEX && k) i = 1;
+        counties[i].terrain = 0;
+        cities[i] = new_city(k % 3 ? "Lord Somebody" : "", int16_t(5 + k), int16_t(k * 3), 0);
+        counties[i].city = &cities[i];
+    }
+    for (int p = 0; p < MAX_PLAYERS - 1; ++p) {
+        char name[31];
+        std::snprintf(name, sizeof name, "Noble Number %d", p);
+        init_new_player(players[p], name, name, true, false, p % 2 == 0);
+    }
+    players[0].flags |= FLAG_MONARCH;
+    monarch = &players[0];
+    init_new_player(current_player, "THE CALLER", "The Caller", true, false, true);
+    player_count = MAX_PLAYERS;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double ms_since(clock_type::time_point t) {
+    return std::chrono::duration<double, std::milli>(clock_type::now() - t).count();
+}
+
+void bench_load_and_save(const std::string& dir) {
+    std::filesystem::current_path(dir);
+    full_kingdom();
+    script_console_start("");   // the load's greeting goes nowhere
+    const int rounds = 50;
+    std::vector<double> saves, loads;
+    for (int r = 0; r < rounds; ++r) {
+        auto t = clock_type::now();
+        if (!save_world()) std::printf("save failed\n");
+        saves.push_back(ms_since(t));
+    }
+    for (int r = 0; r < rounds; ++r) {
+        auto t = clock_type::now();
+        load_world();
+        // The users file as the login reads it.
+        std::FILE* f = std::fopen("tv2/users.tvl", "rb");
+        int n = 0;
+        while (n < MAX_PLAYERS && read_player(f, players[n])) ++n;
+        std::fclose(f);
+        loads.push_back(ms_since(t));
+    }
+    script_console_stop();
+    std::printf("kingdom of 55 players, 260 counties, 40 cities (%ld + %ld bytes)\n",
+                long(std::filesystem::file_size("tv2/counties.tvl")),
+                long(std::filesystem::file_size("tv2/users.tvl")));
+    std::printf("  load (counties and users): median %.3f ms, worst %.3f ms over %d rounds\n", median(loads),
+                *std::max_element(loads.begin(), loads.end()), rounds);
+    std::printf("  save (both files, fsyncs, renames): median %.3f ms, worst %.3f ms over %d rounds\n",
+                median(saves), *std::max_element(saves.begin(), saves.end()), rounds);
+}
+
+void drain(int fd, int ms) {
+    char buf[4096];
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, ms) > 0 && ::read(fd, buf, sizeof buf) > 0) ms = 200;
+}
+
+// A whole session of the real door: started on the shipped kingdom, given a
+// few keys, then the line is taken back; its peak resident set from wait4.
+bool bench_session_memory(const std::string& dir) {
+    std::string make = std::string(TV2EDIT_BINARY) + " new " + dir + " --force >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) {
+        std::printf("(no tv2edit: no session measured)\n");
+        return true;
+    }
+    std::FILE* d = std::fopen((dir + "/dorinfo1.def").c_str(), "w");
+    std::fprintf(d, "BBS\nTHE\nSYSOP\nCOM0\n0 BAUD,N,8,1\n0\nMEM\nBENCH\nX\n1\n10\n120\n");
+    std::fclose(d);
+    int master;
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        ::execl(TV2_BINARY, TV2_BINARY, (char*)nullptr);
+        ::_exit(127);
+    }
+    drain(master, 1000);
+    for (const char* keys : {"\r", "\r", "y", "\r", "x"}) {
+        if (::write(master, keys, std::strlen(keys)) < 0) break;
+        drain(master, 300);
+    }
+    ::kill(pid, SIGHUP);
+    int status = 0;
+    rusage use{};
+    ::wait4(pid, &status, 0, &use);
+    ::close(master);
+    double mib = double(use.ru_maxrss) / 1024.0;   // ru_maxrss is in KiB on Linux
+    std::printf("whole session: peak resident %.2f MiB (limit 8 MiB)\n", mib);
+    return mib <= 8.0;
+}
+
+}  // namespace
+
+int main() {
+    char tmpl[] = "/tmp/tv2benchworld.XXXXXX";
+    std::string dir = ::mkdtemp(tmpl);
+    std::filesystem::create_directories(dir + "/tv2");
+    auto old = std::filesystem::current_path();
+    reset_door_state();
+    bench_load_and_save(dir);
+    std::filesystem::current_path(old);
+    bool ok = bench_session_memory(dir);
+    std::filesystem::remove_all(dir);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,133 @@
+// camelot_menu.cpp: the caller's main screen at M5: the header, the beggar, the
+// menu of the city's wonders, and one command carried out.
+#include "camelot/camelot.h"
+
+#include "arrival/arrival.h"
+#include "door/door.h"
+#include "door/session.h"
+#include "justice/justice.h"
+#include "messages/messages.h"
+#include "quest/roads.h"
+#include "quest/war.h"
+#include "term/term.h"
+#include "world/world.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// The keys the menu answers. The court's results, the fines, the grievances,
+// the den, the broker, the arena and the two shops (C, F, G, H, I, J, K, P)
+// are listed on the menu but answer only once they open.
+constexpr const char* CAMELOT_KEYS = "adelmqrstvwxo?";
+
+bool caller_is_monarch() { return current_player.flags & FLAG_MONARCH; }
+
+void camelot_header() {
+    set_color(2);
+    center("THOU ART IN CAMELOT");
+    set_color(3);
+    char line[82];
+    std::snprintf(line, sizeof line, "Ruled by the Magnificent %s!", monarch_name);
+    center(line);
+    check_time_left();
+}
+
+void show_camelot_commands() {
+    uint16_t flags = current_player.flags;
+    if (flags & FLAG_EXPERT) {
+        print_text("\n");
+        print_text("Commands: S,F,G,C,R,Q,M,I,K,V,J,P,D,H,X,A,L,E");
+        print_text(caller_is_monarch() ? ",T" : ",W");
+        print_text(",O (? for help)");
+        print_text("\n");
+        return;
+    }
+    bool narrow = flags & FLAG_NARROW;
+    show_text_file((std::string(DATA_DIR) + (narrow ? "mainmenu.tvl" : "widemenu.tvl")).c_str());
+    if (caller_is_monarch()) {
+        if (narrow) print_text("  ");
+        print_text("   (T)  Set the Tax Rate in Camelot\n");
+    }
+}
+
+void leave_camelot() {
+    desert_streak = 0;
+    if (current_player.flags & FLAG_CONFINED) {
+        print_text("\nThou are accosted by the royal guard, and informed that thou art not\n");
+        print_text("permitted to leave Camelot until thy sentence of confinement is ended.\n\n");
+        press_a_key();
+        return;
+    }
+    if (!caller_is_monarch()) taxman();
+    questing_menu();
+}
+
+void war_command() {
+    if (caller_is_monarch()) {
+        print_text("Art Thou MAD?  Thou canst not make war upon THYSELF!\n");
+        press_a_key();
+    } else if (current_player.knights < 15) {
+        print_text("Thou canst not attack the castle with less than 15 knights!\n");
+        press_a_key();
+    } else {
+        war_on_camelot();
+    }
+}
+
+void dispatch(int key) {
+    switch (key) {
+    case '?':
+        current_player.flags ^= FLAG_EXPERT;
+        camelot_menu();
+        break;
+    case 'a': show_help_file((std::string(DATA_DIR) + "instruct.tvl").c_str()); break;
+    case 'd': send_message(); break;
+    case 'e': options_menu(); break;
+    case 'l': rulers_list(); break;
+    case 'm': show_map(); break;
+    case 'o':
+        clear_screen();
+        show_text_file((std::string(DATA_DIR) + "ordering.tvl").c_str());
+        press_a_key();
+        break;
+    case 'q': leave_camelot(); break;
+    case 'r': rankings(false); break;
+    case 's':
+        if (caller_is_monarch())
+            royal_status();
+        else
+            arrival_status();
+        break;
+    case 't':
+        if (caller_is_monarch()) set_tax_rate();
+        break;
+    case 'v': royal_vault(); break;
+    case 'w': war_command(); break;
+    case 'x': leave_door();
+    }
+}
+
+}  // namespace
+
+void camelot_menu() {
+    clear_screen();
+    if (carrier_lost()) leave_door();
+    camelot_header();
+    // The beggar never comes on two displays running.
+    if (beggar_shown) {
+        beggar_shown = false;
+    } else if (random_below(12) == 0) {
+        beggar();
+        camelot_header();
+    }
+    set_color(15);
+    center("Which of these wondrous things wouldst thou choose to do?");
+    show_camelot_commands();
+    print_text("Enter your selection : ");
+    int key = get_choice(CAMELOT_KEYS, 0);
+    print_text("\n");
+    dispatch(key);
+    if (carrier_lost()) leave_door();
+}

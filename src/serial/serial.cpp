@@ -1,0 +1,230 @@
+// serial.cpp: the port driver's operations: the table of four ports, each a
+// port's queues and flow control (queues.cpp) over a line backend (line.cpp)
+// that moves the bytes whenever the driver is called or a wait polls.
+#include "serial/serial.h"
+
+#include "platform/platform.h"
+#include "serial/line.h"
+#include "serial/queues.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct open_line {
+    port_state state;
+    line_backend line;
+};
+
+std::unique_ptr<open_line> table[4];
+bool exit_hook_set = false;
+
+// The built-in settings of the PC's four ports (base, interrupt mask bit,
+// vector); those of COM3 and COM4 may be changed. Kept for the operation that
+// sets them: no line here is reached through them.
+struct port_setting {
+    unsigned base, mask_bit, vector;
+};
+port_setting settings[4] = {{0x3F8, 0x10, 0x0C}, {0x2F8, 0x08, 0x0B},
+                            {0x3E8, 0x10, 0x0C}, {0x2E8, 0x08, 0x0B}};
+
+open_line* find(int port) {
+    if (port < 1 || port > 4) return nullptr;
+    return table[port - 1].get();
+}
+
+// Finds an open port and moves whatever bytes are ready, as the UART's
+// interrupt would have done meanwhile.
+open_line* pumped(int port) {
+    open_line* o = find(port);
+    if (o) line_pump(o->line, o->state, -1, 0);
+    return o;
+}
+
+// The test setting that makes the platform clock run faster makes the line's
+// waits shorter too, so that a key wait's slices keep their length on the clock.
+double clock_scale() {
+    static double scale = [] {
+        const char* s = std::getenv("TV2_CLOCK_SCALE");
+        double v = s ? std::strtod(s, nullptr) : 1.0;
+        return v > 0 ? v : 1.0;
+    }();
+    return scale;
+}
+
+void close_line(int port, bool drop_dtr) {
+    open_line* o = table[port - 1].get();
+    bool was_stdio = o->line.stdio;
+    line_close(o->line, o->state, drop_dtr);
+    table[port - 1].reset();
+    if (was_stdio) platform_console_silence(false);
+}
+
+}  // namespace
+
+int serial_open(int port, unsigned baud, int parity, int data_bits, int stop_bits,
+                unsigned rx_size, unsigned tx_size, bool raise_dtr_rts) {
+    if (port < 1 || port > 4) return -1;
+    if (find(port)) close_line(port, false);   // opened again: the old line is let go first
+    auto o = std::make_unique<open_line>();
+    if (!port_init(o->state, rx_size, tx_size, raise_dtr_rts)) return -1;
+    if (!line_open(o->line, line_address(port))) return -1;
+    if (!line_set(o->line, baud, parity, data_bits, stop_bits)) {
+        line_close(o->line, o->state, false);
+        return -1;
+    }
+    line_set_dtr_rts(o->line, raise_dtr_rts);
+    // The lines as they are at open, with no changes marked.
+    o->state.modem_status = uint16_t(line_modem_lines(o->line));
+    // Standard output is the caller's line: the sysop's screen must stay silent
+    // and his keyboard unread, or the caller would see everything twice.
+    if (o->line.stdio) platform_console_silence(true);
+    table[port - 1] = std::move(o);
+    if (!exit_hook_set) {
+        std::atexit(serial_close_all);
+        exit_hook_set = true;
+    }
+    return port;
+}
+
+int serial_set_line(int port, unsigned baud, int parity, int data_bits, int stop_bits) {
+    open_line* o = find(port);
+    if (!o) return -1;
+    return line_set(o->line, baud, parity, data_bits, stop_bits) ? 0 : -1;
+}
+
+int serial_set_flow(int port, bool xon_xoff) {
+    open_line* o = find(port);
+    if (!o) return -1;
+    port_set_flow(o->state, xon_xoff);
+    line_pump(o->line, o->state, -1, 0);
+    return 0;
+}
+
+int serial_close(int port, bool drop_dtr) {
+    if (!find(port)) return -1;
+    close_line(port, drop_dtr);
+    return 0;
+}
+
+void serial_close_all() {
+    for (int port = 1; port <= 4; ++port)
+        if (find(port)) close_line(port, true);
+}
+
+int serial_send(int port, int byte) {
+    open_line* o = find(port);
+    if (!o) return -1;
+    // A full queue may have room once the line has taken what it can.
+    if (port_send(o->state, byte) != 0) {
+        line_pump(o->line, o->state, -1, 0);
+        if (port_send(o->state, byte) != 0) return -1;
+    }
+    line_pump(o->line, o->state, -1, 0);   // the transmitter starts when it is idle
+    return 0;
+}
+
+int serial_tx_count(int port) {
+    open_line* o = pumped(port);
+    return o ? o->state.tx.count : -1;
+}
+
+int serial_rx_count(int port) {
+    open_line* o = pumped(port);
+    return o ? o->state.rx.count : -1;
+}
+
+int serial_read(int port) {
+    open_line* o = pumped(port);
+    if (!o) return -1;
+    int byte = port_read(o->state);
+    if (o->state.urgent >= 0) line_pump(o->line, o->state, -1, 0);   // the XON goes out now
+    return byte;
+}
+
+int serial_peek(int port) {
+    open_line* o = pumped(port);
+    return o ? port_peek(o->state) : -1;
+}
+
+int serial_flush_rx(int port) {
+    open_line* o = pumped(port);
+    if (!o) return -1;
+    port_flush_rx(o->state);
+    return 0;
+}
+
+int serial_flush_tx(int port) {
+    open_line* o = find(port);
+    if (!o) return -1;
+    port_flush_tx(o->state);
+    return 0;
+}
+
+int serial_modem_status(int port) {
+    open_line* o = pumped(port);
+    return o ? port_modem_status(o->state) : -1;
+}
+
+int serial_wait_for(int port, int byte) {
+    open_line* o = pumped(port);
+    if (!o) return -1;
+    for (;;) {
+        int got;
+        while ((got = port_read(o->state)) >= 0)
+            if (got == byte) return byte;
+        if (o->line.hung_up) return -1;   // it will never come now
+        line_pump(o->line, o->state, -1, 1000);
+    }
+}
+
+int serial_discard(int port, int n) {
+    open_line* o = pumped(port);
+    return o ? port_discard(o->state, n) : -1;
+}
+
+int serial_take_paused(int port) {
+    open_line* o = pumped(port);
+    if (!o) return -1;
+    int was = port_take_paused(o->state);
+    line_pump(o->line, o->state, -1, 0);
+    return was;
+}
+
+int serial_take_xoff_sent(int port) {
+    open_line* o = pumped(port);
+    return o ? port_take_xoff_sent(o->state) : -1;
+}
+
+int serial_set_port(int port, unsigned base, unsigned mask_bit, unsigned vector) {
+    if (port != 3 && port != 4) return -1;
+    port_setting& s = settings[port - 1];
+    if (base) s.base = base;
+    if (mask_bit) s.mask_bit = mask_bit;
+    if (vector) s.vector = vector;
+    return 0;
+}
+
+int serial_probe(int port, unsigned& divisor, unsigned& line_control) {
+    if (port < 1 || port > 4) return -1;
+    return line_probe(line_address(port), divisor, line_control);
+}
+
+void serial_wait(int port, int ms) {
+    open_line* o = find(port);
+    if (!o) {
+        platform_console_wait_key(ms);
+        return;
+    }
+    // The wait ends early for a received byte, a local key, or a signal.
+    double end = platform_seconds() + ms / 1000.0;
+    for (;;) {
+        double left = end - platform_seconds();
+        int real_ms = left > 0 ? int(left * 1000.0 / clock_scale()) + 1 : 0;
+        if (ms <= 0) real_ms = 0;
+        bool key = line_pump(o->line, o->state, platform_console_poll_fd(), real_ms);
+        if (key || o->state.rx.count > 0 || real_ms == 0 || platform_hangup_seen()) return;
+        if (platform_seconds() >= end) return;
+    }
+}
