@@ -87,6 +87,45 @@ TEST_F(camelot_session, deposit_withdraw_and_one_coin_too_many) {
     EXPECT_EQ(saved.vault, 0);
 }
 
+// A tour of the city's keys that need no shop: the status again (nothing
+// paid twice), the pecking order, the rulers, the options, the sages and the
+// ordering page, each back at the menu.
+TEST_F(camelot_session, the_city_keys_lead_where_the_menu_says) {
+    save_court();
+    k.write_dorinfo("JOHN", "DOE");
+    session s(k.dir);
+    john_to_camelot(s);
+    s.type("s");
+    ASSERT_TRUE(s.expect("Status of Lord John Doe"));
+    pass_noble_status(s);
+    to_prompt(s);
+    s.type("r");
+    past(s, "ROYAL PECKING ORDER");
+    to_prompt(s);
+    s.type("l");
+    past(s, "No true king or queen has yet ascended the throne!");
+    to_prompt(s);
+    s.type("e");
+    ASSERT_TRUE(s.expect("Enter the Option to Change"));
+    s.type("q");
+    to_prompt(s);
+    s.type("a");
+    ASSERT_TRUE(s.expect("The Sages of Camelot"));
+    s.type("9");
+    past(s, "9 Jousts, Duels, Pigeons and Thy Options");
+    ASSERT_TRUE(s.expect("Enter choice : "));
+    s.type("\r");
+    past(s, "Hint & Tips booklet");
+    to_prompt(s);
+    s.type("o");
+    past(s, "Information on Ordering Torvasken! II");
+    to_prompt(s);
+    quit(s);
+    player_record saved = users(k).at(1);
+    EXPECT_EQ(saved.vault, 100);
+    EXPECT_EQ(saved.gold, 300);
+}
+
 // Q: the Taxman takes a tenth (the shipped rate) of purse and retinue, and
 // the King's purse holds it after the call.
 TEST_F(camelot_session, the_taxman_at_the_gate_fills_the_kings_purse) {
