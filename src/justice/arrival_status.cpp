@@ -239,24 +239,26 @@ int32_t unpaid_knights_walk_out(int32_t& gold) {
 bool apply_penalties() {
     current_player.flags &= uint16_t(~(FLAG_CONFINED | FLAG_BANISHED));
     std::string path = std::string(DATA_DIR) + "penaltys.tvl";
-    std::vector<std::string> records;
-    if (!read_whole_records(path, PENALTY_RECORD_SIZE, records)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::vector<penalty_record> records;
+    penalty_record p;
+    while (read_penalty(f, p)) records.push_back(p);
+    std::fclose(f);
     std::string title = player_title(current_player);
     int16_t now = day_number(today);
     bool shown = false, removed = false;
     std::string kept;
-    for (const std::string& bytes : records) {
-        penalty_record p;
-        penalty_from_bytes(bytes, p);
-        bool spent = penalty_spent(p, now);
-        if (same_nocase(p.name, title.c_str())) {
-            announce(p, spent);
+    for (const penalty_record& r : records) {
+        bool spent = penalty_spent(r, now);
+        if (same_nocase(r.name, title.c_str())) {
+            announce(r, spent);
             shown = true;
         }
         if (spent)
             removed = true;
         else
-            kept += bytes;
+            kept += penalty_bytes(r);
     }
     print_text("\n");
     if (removed) replace_by_copy(path, std::string(DATA_DIR) + "penaltys.new", kept);

@@ -2,7 +2,7 @@
 // sentences, field by field in their fixed order.
 #include "justice/justice.h"
 
-#include "messages/record_file.h"
+#include "world/record_io.h"
 #include "world/world.h"
 
 #include <string>
@@ -21,34 +21,24 @@ void put_docket(std::string& out, const docket_record& d) {
     put_i16(out, d.innocent_votes);
 }
 
-void take_docket(field_take& take, docket_record& d) {
-    d.stage_day = take.i16();
-    d.vote_day = take.i16();
-    take.text(d.accused, sizeof d.accused);
-    take.text(d.accuser, sizeof d.accuser);
-    for (auto& line : d.accusation) take.text(line, sizeof line);
-    for (auto& line : d.prosecution) take.text(line, sizeof line);
-    for (auto& line : d.defence) take.text(line, sizeof line);
-    d.guilty_votes = take.i16();
-    d.innocent_votes = take.i16();
-}
-
-bool put_file(std::FILE* f, const std::string& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-}
-
-field_take take_of(const std::string& bytes) {
-    return field_take{reinterpret_cast<const unsigned char*>(bytes.data())};
+void take_docket(field_reader& in, docket_record& d) {
+    d.stage_day = in.i16();
+    d.vote_day = in.i16();
+    in.text(d.accused, sizeof d.accused);
+    in.text(d.accuser, sizeof d.accuser);
+    for (auto& line : d.accusation) in.text(line, sizeof line);
+    for (auto& line : d.prosecution) in.text(line, sizeof line);
+    for (auto& line : d.defence) in.text(line, sizeof line);
+    d.guilty_votes = in.i16();
+    d.innocent_votes = in.i16();
 }
 
 }  // namespace
 
 bool read_docket(std::FILE* f, docket_record& d) {
-    std::string bytes;
-    if (!read_record_bytes(f, DOCKET_RECORD_SIZE, bytes)) return false;
-    field_take take = take_of(bytes);
-    take_docket(take, d);
-    return true;
+    field_reader in{f};
+    take_docket(in, d);
+    return in.ok;
 }
 
 bool write_docket(std::FILE* f, const docket_record& d) {
@@ -58,14 +48,12 @@ bool write_docket(std::FILE* f, const docket_record& d) {
 }
 
 bool read_judgment(std::FILE* f, judgment_record& j) {
-    std::string bytes;
-    if (!read_record_bytes(f, JUDGMENT_RECORD_SIZE, bytes)) return false;
-    field_take take = take_of(bytes);
-    take_docket(take, j.docket);
-    take.text(j.decided_on, sizeof j.decided_on);
-    for (auto& line : j.summary) take.text(line, sizeof line);
-    take.text(j.verdict, sizeof j.verdict);
-    return true;
+    field_reader in{f};
+    take_docket(in, j.docket);
+    in.text(j.decided_on, sizeof j.decided_on);
+    for (auto& line : j.summary) in.text(line, sizeof line);
+    in.text(j.verdict, sizeof j.verdict);
+    return in.ok;
 }
 
 bool write_judgment(std::FILE* f, const judgment_record& j) {
@@ -88,20 +76,15 @@ std::string penalty_bytes(const penalty_record& p) {
     return out;
 }
 
-bool penalty_from_bytes(const std::string& bytes, penalty_record& p) {
-    if (bytes.size() != size_t(PENALTY_RECORD_SIZE)) return false;
-    field_take take = take_of(bytes);
-    take.text(p.name, sizeof p.name);
-    p.kind = take.byte();
-    take.text(p.imposed_on, sizeof p.imposed_on);
-    take.skip(1);
-    p.amount = take.i16();
-    return true;
-}
-
 bool read_penalty(std::FILE* f, penalty_record& p) {
-    std::string bytes;
-    return read_record_bytes(f, PENALTY_RECORD_SIZE, bytes) && penalty_from_bytes(bytes, p);
+    field_reader in{f};
+    in.text(p.name, sizeof p.name);
+    in.raw(&p.kind, 1);
+    in.text(p.imposed_on, sizeof p.imposed_on);
+    char reserved;
+    in.raw(&reserved, 1);
+    p.amount = in.i16();
+    return in.ok;
 }
 
 bool write_penalty(std::FILE* f, const penalty_record& p) { return put_file(f, penalty_bytes(p)); }

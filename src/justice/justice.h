@@ -49,9 +49,8 @@ bool read_judgment(std::FILE* f, judgment_record& j);
 bool write_judgment(std::FILE* f, const judgment_record& j);
 bool read_penalty(std::FILE* f, penalty_record& p);
 bool write_penalty(std::FILE* f, const penalty_record& p);
-// The 50 bytes of a penalty in file order, and back (false for a short block).
+// The 50 bytes of a penalty in file order (the reserved byte zero).
 std::string penalty_bytes(const penalty_record& p);
-bool penalty_from_bytes(const std::string& bytes, penalty_record& p);
 
 // A sentence other than a fine whose days have all passed: a 3-day sentence
 // of day D is spent on D + 3.

@@ -4,8 +4,7 @@
 #include "door/door.h"
 #include "messages/record_file.h"
 #include "term/term.h"
-
-#include <string>
+#include "world/record_io.h"
 
 std::string message_bytes(const message_record& m) {
     std::string out;
@@ -22,20 +21,15 @@ void set_line(message_record& m, int i, const char* text) { set_field(m.lines[i]
 void set_sender(message_record& m, const char* text) { set_field(m.sender, sizeof m.sender, text); }
 
 bool read_message(std::FILE* f, message_record& m) {
-    std::string bytes;
-    if (!read_record_bytes(f, MESSAGE_RECORD_SIZE, bytes)) return false;
-    field_take take{reinterpret_cast<const unsigned char*>(bytes.data())};
-    take.text(m.recipient, sizeof m.recipient);
-    take.text(m.date, sizeof m.date);
-    for (auto& line : m.lines) take.text(line, sizeof line);
-    take.text(m.sender, sizeof m.sender);
-    return true;
+    field_reader in{f};
+    in.text(m.recipient, sizeof m.recipient);
+    in.text(m.date, sizeof m.date);
+    for (auto& line : m.lines) in.text(line, sizeof line);
+    in.text(m.sender, sizeof m.sender);
+    return in.ok;
 }
 
-bool write_message(std::FILE* f, const message_record& m) {
-    std::string bytes = message_bytes(m);
-    return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-}
+bool write_message(std::FILE* f, const message_record& m) { return put_file(f, message_bytes(m)); }
 
 void post_message(const message_record& m) {
     std::string path = std::string(DATA_DIR) + "messages.tvl";

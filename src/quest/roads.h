@@ -3,16 +3,37 @@
 #pragma once
 
 // One command away from Camelot; returns when it has been carried out.
+// Called by the session loop whenever the Camelot menu is not on screen.
 void questing_menu();
+// Builds the keys the questing menu accepts on this square into `allowed`
+// (lower case, at least 32 bytes); with `show_prompt` prints the expert
+// prompt too. Always ends with a line end.
+void questing_choices(bool show_prompt, char* allowed);
+// The caller's moves a day: 20, or 30 for the monarch.
+int move_limit();
+
 // The kingdom map of the squares the caller knows; waits for a key.
+// Questing key M and the Camelot menu.
 void show_map();
-// The compass march (also the beaten attacker's withdrawal).
+
+// The compass march (questing key T; also the beaten attacker's withdrawal,
+// which with no moves left sends him home for the day). Ends in the terrain
+// encounter of the square reached.
 void march();
-// The potion journey.
+// The potion journey (questing key P): one potion for each traveller.
 void potion_travel();
-// The caller walked off the map's edge from `location`: a random square.
+// The caller walked off the map's edge from `location`: knights lost, and a
+// random square written into `location`, the player's location and his map.
 void wander_off_map(char* location);
-// Every square entered: the move counted and the terrain's events.
+
+// Every square entered: the move counted, the map marked, and the square's
+// events (dragon, city, knights for hire, terrain, losses, rivals).
+// `stayed` is true when the caller chose to remain: no move, no chance events.
 void terrain_encounter(bool stayed);
+// The old man who points the way to the warlock; once a session.
 void meet_old_man();
+
+// A scout sent to a neighbouring square (questing key S).
 void scout();
+// The scout rode off the map's edge: a knight and a move gone.
+void scout_lost();

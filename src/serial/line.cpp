@@ -132,9 +132,24 @@ void receive(line_backend& line, port_state& port) {
     }
 }
 
+bool paused(const port_state& port) { return port.xon_xoff && port.tx_paused; }
+
 bool wants_to_send(const line_backend& line, const port_state& port) {
-    if (line.in_flight_at < line.in_flight.size() || port.urgent >= 0) return true;
-    return port.tx.count > 0 && !(port.xon_xoff && port.tx_paused);
+    if (port.urgent >= 0) return true;
+    if (paused(port)) return false;
+    return line.in_flight_at < line.in_flight.size() || port.tx.count > 0;
+}
+
+// XOFF or XON goes out on its own, ahead of whatever is on its way.
+bool send_urgent(line_backend& line, port_state& port) {
+    uint8_t byte = uint8_t(port.urgent);
+    ssize_t n = ::write(line.out_fd, &byte, 1);
+    if (n == 1) {
+        port_take_for_transmitter(port);
+        return true;
+    }
+    if (n < 0 && errno != EINTR && errno != EAGAIN) lose_carrier(line);
+    return false;
 }
 
 void fill_in_flight(line_backend& line, port_state& port) {
@@ -146,15 +161,25 @@ void fill_in_flight(line_backend& line, port_state& port) {
         line.in_flight.push_back(uint8_t(byte));
 }
 
+// Writes chunk after chunk while the line says it can take more, so that one
+// pass empties the whole queue onto a line that keeps up.
 void transmit(line_backend& line, port_state& port) {
-    fill_in_flight(line, port);
-    size_t left = line.in_flight.size() - line.in_flight_at;
-    if (left == 0) return;
-    ssize_t n = ::write(line.out_fd, line.in_flight.data() + line.in_flight_at, left);
-    if (n > 0)
+    for (;;) {
+        if (port.urgent >= 0 && !send_urgent(line, port)) return;
+        if (paused(port)) return;   // what is on its way waits with the queue
+        fill_in_flight(line, port);
+        size_t left = line.in_flight.size() - line.in_flight_at;
+        if (left == 0) return;
+        ssize_t n = ::write(line.out_fd, line.in_flight.data() + line.in_flight_at, left);
+        if (n < 0) {
+            if (errno != EINTR && errno != EAGAIN) lose_carrier(line);
+            return;
+        }
         line.in_flight_at += size_t(n);
-    else if (n < 0 && errno != EINTR && errno != EAGAIN)
-        lose_carrier(line);
+        if (size_t(n) < left || !wants_to_send(line, port)) return;
+        pollfd p{line.out_fd, POLLOUT, 0};
+        if (::poll(&p, 1, 0) != 1 || !(p.revents & POLLOUT)) return;
+    }
 }
 
 void discard_output(line_backend& line, port_state& port) {
@@ -274,8 +299,7 @@ void line_close(line_backend& line, port_state& port, bool drop_dtr) {
     // Bytes the driver has accepted still reach the caller (the goodbye and the
     // last clear screen), unless the caller holds us with XOFF.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (!line.hung_up && wants_to_send(line, port) && !(port.xon_xoff && port.tx_paused) &&
-           std::chrono::steady_clock::now() < until)
+    while (!line.hung_up && wants_to_send(line, port) && std::chrono::steady_clock::now() < until)
         line_pump(line, port, -1, 50);
     if (drop_dtr) line_set_dtr_rts(line, false);
     put_back_termios(line.in_fd, line.saved_in, line.saved_in_termios, !drop_dtr);

@@ -114,9 +114,13 @@ void serial_close_all() {
 }
 
 int serial_send(int port, int byte) {
-    open_line* o = pumped(port);
+    open_line* o = find(port);
     if (!o) return -1;
-    if (port_send(o->state, byte) != 0) return -1;
+    // A full queue may have room once the line has taken what it can.
+    if (port_send(o->state, byte) != 0) {
+        line_pump(o->line, o->state, -1, 0);
+        if (port_send(o->state, byte) != 0) return -1;
+    }
     line_pump(o->line, o->state, -1, 0);   // the transmitter starts when it is idle
     return 0;
 }

@@ -2,8 +2,14 @@
 // start, its faults as the sysop and the caller see them, and no trace left by
 // a caller who hangs up before he is admitted.
 #include "session/session.h"
+#include "world/world.h"
 
 #include <csignal>
+#include <algorithm>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -73,4 +79,92 @@ TEST(world_session, a_caller_who_hangs_up_before_admission_leaves_no_trace) {
     EXPECT_EQ(k.read_file("tv2/counties.tvl"), counties);
     EXPECT_FALSE(k.exists("tv2/users.bak"));
     EXPECT_FALSE(k.exists("tv2stats.ans"));
+}
+
+namespace {
+
+// Every whole record of a users file, in file order.
+std::vector<player_record> users_in(const std::string& path) {
+    std::vector<player_record> out;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    player_record r;
+    while (f && read_player(f, r)) out.push_back(r);
+    if (f) std::fclose(f);
+    return out;
+}
+
+// The shipped kingdom with Lady Gwen (JANE DOE), who last played yesterday.
+void add_gwen(kingdom& k) {
+    ASSERT_TRUE(k.lay_out());
+    ASSERT_EQ(users_in(k.path("tv2/users.tvl")).size(), 1u);
+    std::strcpy(today, "12/21/26");
+    player_record gwen;
+    init_new_player(gwen, "JANE DOE", "Gwen", false, false, false);
+    std::string bytes;
+    put_player(bytes, gwen);
+    k.write_file("tv2/users.tvl", k.read_file("tv2/users.tvl") + bytes);
+    k.write_dorinfo("JANE", "DOE");
+}
+
+// Her call today: any key answers each pause of the arrival; at the first menu
+// the line goes.
+void play_one_call(kingdom& k) {
+    session s(k.dir, {}, {{"TV2_DATE", "12/22/2026"}});
+    EXPECT_TRUE(s.expect("Prithee be patient as thy arrival is announced."));
+    for (int i = 0; i < 12 && !s.seen("Returning you to your BBS..."); ++i) {
+        s.type("\r");
+        s.expect("Press", 1);
+    }
+    s.signal(SIGHUP);
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+}  // namespace
+
+// The day turned, both world files saved with the old ones kept as backups, the
+// bulletins written with the placeholder king at their head.
+TEST(world_session, the_saving_exit_on_the_shipped_kingdom) {
+    kingdom k;
+    add_gwen(k);
+    std::string old_users = k.read_file("tv2/users.tvl");
+    std::string old_counties = k.read_file("tv2/counties.tvl");
+    play_one_call(k);
+
+    EXPECT_EQ(k.read_file("tv2/users.bak"), old_users);
+    EXPECT_EQ(k.read_file("tv2/counties.bak"), old_counties);
+    std::vector<player_record> saved = users_in(k.path("tv2/users.tvl"));
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_STREQ(saved[0].game_name, "Arthur the Impotent");
+    EXPECT_STREQ(saved[0].last_date, "12/22/26");   // the day turned
+    EXPECT_STREQ(saved[1].game_name, "Gwen");        // the caller is last
+    EXPECT_FALSE(k.exists("tv2/users.new"));
+    EXPECT_FALSE(k.exists("tv2/counties.new"));
+    std::string bulletin = k.read_file("tv2stats.txt");
+    EXPECT_NE(bulletin.find("~~~~~\r\nKing Arthur the Impotent"), std::string::npos) << bulletin;
+    EXPECT_NE(bulletin.find("Lady Gwen"), std::string::npos);
+    EXPECT_TRUE(k.exists("tv2stats.ans"));
+}
+
+// The same call when the users copy cannot be written: both live files stay as
+// they were, no backup is made, and one log line names the file and the reason.
+TEST(world_session, a_save_that_fails_keeps_the_kingdom_as_it_was) {
+    kingdom k;
+    add_gwen(k);
+    std::string old_users = k.read_file("tv2/users.tvl");
+    std::string old_counties = k.read_file("tv2/counties.tvl");
+    k.write_file("tv2/counties.new", "a stale half of a kingdom");
+    std::filesystem::create_directory(k.path("tv2/users.new"));   // stands where the copy must go
+    play_one_call(k);
+
+    EXPECT_EQ(k.read_file("tv2/users.tvl"), old_users);
+    EXPECT_EQ(k.read_file("tv2/counties.tvl"), old_counties);
+    EXPECT_FALSE(k.exists("tv2/users.bak"));
+    EXPECT_FALSE(k.exists("tv2/counties.bak"));
+    EXPECT_FALSE(k.exists("tv2/counties.new"));   // the stale copy is gone, never loaded
+    std::string log = k.read_file("sysmsgs.tv2");
+    EXPECT_NE(log.find("JANE DOE Failed to save tv2/users.tvl (create: Is a directory); the previous file was kept\n"),
+              std::string::npos)
+        << log;
+    size_t first = log.find("Failed to save");
+    EXPECT_EQ(log.find("Failed to save", first + 1), std::string::npos);
 }

@@ -140,16 +140,14 @@ TEST(court_records, a_sentence_is_spent_when_its_days_have_passed) {
 
 class record_file : public in_kingdom {};
 
-TEST_F(record_file, a_torn_file_is_read_to_its_last_whole_record_and_appended_in_step) {
+TEST_F(record_file, a_record_appended_to_a_torn_file_stays_in_step) {
     write("tv2/f.tvl", "aaaabbbbcc");
-    std::vector<std::string> records;
-    ASSERT_TRUE(read_whole_records("tv2/f.tvl", 4, records));
-    EXPECT_EQ(records, (std::vector<std::string>{"aaaa", "bbbb"}));
     ASSERT_TRUE(append_record("tv2/f.tvl", 4, "dddd"));
     EXPECT_EQ(read("tv2/f.tvl"), "aaaabbbbdddd");
     ASSERT_TRUE(append_record("tv2/f.tvl", 4, "eeee"));
     EXPECT_EQ(read("tv2/f.tvl"), "aaaabbbbddddeeee");
-    EXPECT_FALSE(read_whole_records("tv2/none.tvl", 4, records));
+    ASSERT_TRUE(append_record("tv2/new.tvl", 4, "ffff"));
+    EXPECT_EQ(read("tv2/new.tvl"), "ffff");
 }
 
 TEST_F(record_file, a_failed_rewrite_keeps_the_old_file_whole) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -15,6 +16,8 @@ struct pty_line {
     int master = -1;
     int slave = -1;     // held so that the line outlives the door's own opening
     std::string path;   // what TV2_COMn names
+    std::string seen;   // everything the door has sent so far
+    size_t mark = 0;    // where the next expect starts looking
 
     pty_line() {
         if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
@@ -38,7 +41,7 @@ struct pty_line {
 
     // What the door sent: reads until `want` bytes have come or `seconds` pass
     // (a read returns sooner once the line has been quiet for `quiet_ms`).
-    std::string read(size_t want, double seconds = 5, int quiet_ms = -1) const {
+    std::string read(size_t want, double seconds = 5, int quiet_ms = -1) {
         std::string got;
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (got.size() < want && std::chrono::steady_clock::now() < end) {
@@ -53,7 +56,23 @@ struct pty_line {
             if (n <= 0) break;   // EIO: every other side is closed
             got.append(buf, size_t(n));
         }
+        seen += got;
         return got;
+    }
+
+    // Waits until `text` has come after the last match (a caller's script:
+    // expect the prompt, then type the answer); the match moves past it.
+    bool expect(const std::string& text, double seconds = 10) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            size_t at = seen.find(text, mark);
+            if (at != std::string::npos) {
+                mark = at + text.size();
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= end) return false;
+            if (read(SIZE_MAX, 0.05, 50).empty() && master < 0) return false;
+        }
     }
 
     // The caller hangs up: the door's side sees POLLHUP and EIO.

@@ -1,0 +1,436 @@
+// roads_session_test.cpp: whole calls out on the roads of the kingdom: the
+// caller arrives away from Camelot, marches, quaffs, scouts and leaves, and
+// the files he leaves behind say what became of him.
+#include "session/session.h"
+
+#include "door/door.h"
+#include "platform/console_script.h"
+#include "world/world.h"
+
+#include <cstring>
+#include <filesystem>
+#include <chrono>
+#include <functional>
+#include <poll.h>
+
+namespace {
+
+constexpr const char* TODAY = "12/22/26";
+
+// A shipped kingdom with one more noble, John Doe, whose record the test shapes.
+struct road_kingdom {
+    kingdom k;
+    bool ready = false;
+
+    explicit road_kingdom(const std::function<void(player_record&)>& shape) {
+        if (!k.lay_out()) return;
+        k.write_dorinfo("JOHN", "DOE");
+        std::strcpy(today, TODAY);
+        player_record me;
+        init_new_player(me, "JOHN DOE", "John Doe", false, false, true);
+        shape(me);
+        // The kingdom's day has already turned today: the dragon stays put
+        // and the squares stay as the test lays them.
+        std::string users = k.read_file("tv2/users.tvl");
+        std::FILE* f = fmemopen(users.data(), PLAYER_RECORD_SIZE, "rb");
+        player_record king{};
+        bool ok = read_player(f, king);
+        std::fclose(f);
+        if (!ok) return;
+        std::strcpy(king.last_date, TODAY);
+        std::string rebuilt;
+        put_player(rebuilt, king);
+        put_player(rebuilt, me);
+        k.write_file("tv2/users.tvl", rebuilt + users.substr(PLAYER_RECORD_SIZE));
+        ready = true;
+    }
+    // Changes squares of the counties file through the world's own load and save.
+    void edit_counties(const std::function<void()>& change) {
+        auto back = std::filesystem::current_path();
+        std::filesystem::current_path(k.dir);
+        script_console_start("");
+        reset_door_state();
+        reset_world();
+        load_world();
+        change();
+        std::string bytes = counties_file_bytes();
+        script_console_stop();
+        std::filesystem::current_path(back);
+        k.write_file("tv2/counties.tvl", bytes);
+    }
+    // John Doe as the door saved him.
+    player_record saved() const {
+        std::string users = k.read_file("tv2/users.tvl");
+        player_record r{};
+        for (size_t at = 0; at + PLAYER_RECORD_SIZE <= users.size(); at += PLAYER_RECORD_SIZE) {
+            std::FILE* f = fmemopen(users.data() + at, PLAYER_RECORD_SIZE, "rb");
+            player_record p{};
+            bool ok = read_player(f, p);
+            std::fclose(f);
+            if (ok && std::strcmp(p.bbs_name, "JOHN DOE") == 0) r = p;
+        }
+        return r;
+    }
+};
+
+void set_terrain(const char* location, int16_t terrain, int16_t guards = 0) {
+    county_record& c = counties[county_index(location)];
+    c.terrain = terrain;
+    c.guards = guards;
+    c.city = nullptr;
+}
+
+// Presses a key at every "Press a Key" until the questing menu is up again.
+::testing::AssertionResult to_the_menu(session& s, double timeout_s = 15) {
+    const std::string menu = "What wouldst thou do now?";
+    const std::string press = "<<*>> Press a Key <<*>>";
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    while (std::chrono::steady_clock::now() < end) {
+        s.seen("");
+        std::string rest = s.since_mark();
+        size_t m = rest.find(menu);
+        size_t p = rest.find(press);
+        if (m != std::string::npos && (p == std::string::npos || m < p)) return s.expect(menu);
+        if (p != std::string::npos) {
+            s.expect(press);
+            s.type(" ");
+            continue;
+        }
+        if (rest.find("Dost thou wish to abdicate the throne?") != std::string::npos) {
+            s.expect("Dost thou wish to abdicate the throne?");
+            s.type("n");
+            continue;
+        }
+        pollfd pf{s.fd(), POLLIN, 0};
+        ::poll(&pf, 1, 200);
+    }
+    return ::testing::AssertionFailure() << "no questing menu; the screen ends:\n"
+                                         << strip_ansi(s.since_mark());
+}
+
+// Types a command and its answers, then presses on back to the menu.
+::testing::AssertionResult play(session& s, const std::string& keys) {
+    s.type(keys);
+    return to_the_menu(s);
+}
+
+// The square named after a prefix on the screen, as "reappeared in the kingdom at ".
+std::string square_after(const std::string& screen, const std::string& prefix, size_t from = 0) {
+    size_t at = screen.find(prefix, from);
+    if (at == std::string::npos) return "";
+    return screen.substr(at + prefix.size(), 2);
+}
+
+// Leaves through X and waits for the door to end.
+void leave(session& s) {
+    s.type("x");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+}  // namespace
+
+#define NEED(kingdom) \
+    if (!(kingdom).ready) GTEST_SKIP() << "tv2edit is not built"
+
+TEST(roads_session, north_west_from_a0_wanders_and_steps_west) {
+    road_kingdom rk([](player_record& me) {
+        std::strcpy(me.location, "A0");
+        me.knights = 90;
+    });
+    NEED(rk);
+    session s(rk.k.dir, {}, {{"TV2_SEED", "7"}});
+    ASSERT_TRUE(to_the_menu(s));
+    ASSERT_TRUE(play(s, "tNW\r"));
+    std::string screen = strip_ansi(s.screen());
+    std::string landed = square_after(screen, "reappeared in the kingdom at ");
+    ASSERT_EQ(landed.size(), 2u);
+    // From column A the column step wanders a second time; else one square west.
+    leave(s);
+    player_record me = rk.saved();
+    if (landed[0] != 'A') {
+        std::string west = {char(landed[0] - 1), landed[1]};
+        EXPECT_EQ(std::string(me.location), west);
+        EXPECT_NE(screen.find("Thou art at " + west + " which is"), std::string::npos);
+    }
+    EXPECT_NE(screen.find("Thou hast wandered into the realm of wizards and dragons."), std::string::npos);
+    EXPECT_LE(me.knights, 90);
+    EXPECT_TRUE(is_known(me, me.location));
+}
+
+TEST(roads_session, north_from_row_0_with_no_knights_loses_nobody) {
+    road_kingdom rk([](player_record& me) {
+        std::strcpy(me.location, "G0");
+        me.knights = 0;
+    });
+    NEED(rk);
+    session s(rk.k.dir);
+    ASSERT_TRUE(to_the_menu(s));
+    ASSERT_TRUE(play(s, "tN\r"));
+    std::string screen = strip_ansi(s.screen());
+    EXPECT_NE(screen.find("By the grace of God, nobody has been lost."), std::string::npos);
+    std::string landed = square_after(screen, "reappeared in the kingdom at ");
+    leave(s);
+    EXPECT_EQ(std::string(rk.saved().location), landed);
+}
+
+// A knightless caller on a forest at E5 drinks his way to the forest at H7.
+struct potion_trip {
+    bool ready = false;
+    std::string screen;
+    player_record saved{};
+};
+
+potion_trip potion_to_h7(int32_t gold, uint16_t potions) {
+    potion_trip trip;
+    road_kingdom rk([&](player_record& me) {
+        std::strcpy(me.location, "E5");
+        me.knights = 0;
+        me.potions = potions;
+        me.gold = gold;
+    });
+    if (!rk.ready) return trip;
+    rk.edit_counties([] {
+        set_terrain("E5", 3);
+        set_terrain("H7", 3);
+    });
+    session s(rk.k.dir);
+    EXPECT_TRUE(to_the_menu(s));
+    EXPECT_TRUE(play(s, "pH7\ry"));
+    trip.screen = strip_ansi(s.screen());
+    leave(s);
+    trip.saved = rk.saved();
+    trip.ready = true;
+    return trip;
+}
+
+TEST(roads_session, a_potion_journey_alone_costs_one_potion) {
+    potion_trip trip = potion_to_h7(300, 3);
+    NEED(trip);
+    EXPECT_EQ(trip.screen.find("How many knights shall accompany thee?"), std::string::npos);
+    EXPECT_NE(trip.screen.find("The trip will cost thee 1 potions."), std::string::npos);
+    EXPECT_EQ(trip.saved.potions, 2);
+    EXPECT_STREQ(trip.saved.location, "H7");
+    EXPECT_EQ(trip.saved.moves_used, 1);
+}
+
+TEST(roads_session, a_purse_of_500_never_spoils_the_potion_and_3100_always_does) {
+    for (int32_t gold : {500, 3100}) {
+        potion_trip trip = potion_to_h7(gold, 5);
+        NEED(trip);
+        std::string arrived = square_after(trip.screen, "Thou hast arrived at ");
+        bool spoiled = trip.screen.find("My Lord, the potion hath gone BAD!") != std::string::npos;
+        EXPECT_EQ(spoiled, gold > 3000) << gold;
+        EXPECT_EQ(std::string(trip.saved.location), spoiled ? arrived : "H7") << gold;
+        EXPECT_EQ(trip.saved.potions, 4) << gold;
+    }
+}
+
+TEST(roads_session, remaining_on_a_plain_counts_nothing_and_brings_nothing) {
+    road_kingdom rk([](player_record& me) {
+        std::strcpy(me.location, "E5");
+        me.moves_used = 5;
+    });
+    NEED(rk);
+    rk.edit_counties([] { set_terrain("E5", 4); });
+    for (const char* seed : {"1", "2", "3", "4", "5"}) {
+        session s(rk.k.dir, {}, {{"TV2_SEED", seed}});
+        ASSERT_TRUE(to_the_menu(s));
+        ASSERT_TRUE(play(s, "t+\r"));
+        std::string screen = strip_ansi(s.screen());
+        EXPECT_NE(screen.find("The open plains stretch before thee"), std::string::npos);
+        EXPECT_EQ(screen.find("And today is no exception!"), std::string::npos) << seed;
+        leave(s);
+        player_record me = rk.saved();
+        EXPECT_EQ(me.moves_used, 5) << seed;
+        EXPECT_STREQ(me.location, "E5");
+    }
+}
+
+// The swamp's second move stops at the day's 20; the menu then offers only
+// what needs no move.
+TEST(roads_session, a_swamp_at_19_moves_ends_the_day_at_20) {
+    road_kingdom rk([](player_record& me) {
+        std::strcpy(me.location, "E5");
+        me.moves_used = 19;
+        me.potions = 4;
+    });
+    NEED(rk);
+    rk.edit_counties([] {
+        set_terrain("E5", 3);
+        set_terrain("E4", 2);
+    });
+    session s(rk.k.dir);
+    ASSERT_TRUE(to_the_menu(s));
+    ASSERT_TRUE(play(s, "tN\r"));
+    ASSERT_TRUE(s.expect("(?)  Toggle Expert Mode On/Off"));
+    size_t last_menu = s.screen().rfind("on a quest for adventure");
+    std::string menu = strip_ansi(s.screen().substr(last_menu));
+    EXPECT_NE(menu.find("Thou hast used all of thy 20 moves."), std::string::npos);
+    for (const char* line : {"(T)", "(P)", "(S)", "(K)", "(C)", "(H)"})
+        EXPECT_EQ(menu.find(line), std::string::npos) << line;
+    s.type("tps");   // not accepted: nothing happens
+    leave(s);
+    player_record me = rk.saved();
+    EXPECT_EQ(me.moves_used, 20);
+    EXPECT_STREQ(me.location, "E4");
+}
+
+TEST(roads_session, three_desert_squares_slay_by_factors_two_three_and_four) {
+    road_kingdom rk([](player_record& me) {
+        std::strcpy(me.location, "E4");
+        me.knights = 100;
+    });
+    NEED(rk);
+    rk.edit_counties([] {
+        set_terrain("E4", 3);
+        for (const char* d : {"E5", "E6", "E7"}) set_terrain(d, 1);
+    });
+    session s(rk.k.dir);
+    ASSERT_TRUE(to_the_menu(s));
+    int knights = 100;
+    for (int factor = 2; factor <= 4; ++factor) {
+        ASSERT_TRUE(play(s, "tS\r"));
+        std::string shown = strip_ansi(s.screen());
+        size_t at = shown.rfind("Alas! ");
+        ASSERT_NE(at, std::string::npos);
+        int slain = std::atoi(shown.c_str() + at + 6);
+        bool fits = false;
+        for (int d = 6; d <= 10; ++d) fits |= slain == knights * factor / d;
+        EXPECT_TRUE(fits) << slain << " of " << knights << " at factor " << factor;
+        knights -= slain;
+    }
+    leave(s);
+    EXPECT_EQ(rk.saved().knights, knights);
+    EXPECT_STREQ(rk.saved().location, "E7");
+}
+
+// A small band with an empty purse in the greenwood: the first visit of the
+// merry men fills it with 100 gold pieces.
+TEST(roads_session, robin_hood_fills_an_empty_purse_with_100_gold) {
+    road_kingdom rk([](player_record& me) {
+        std::strcpy(me.location, "E3");
+        me.knights = 5;
+        me.gold = 0;
+        me.good_deeds = 0;
+    });
+    NEED(rk);
+    rk.edit_counties([] {
+        set_terrain("E3", 3);
+        set_terrain("F3", 3);
+    });
+    session s(rk.k.dir);
+    ASSERT_TRUE(to_the_menu(s));
+    bool met = false;
+    for (int move = 0; move < 19 && !met; ++move) {
+        ASSERT_TRUE(play(s, move % 2 ? "tW\r" : "tE\r"));
+        met = s.seen("Robin Hood");
+    }
+    ASSERT_TRUE(met) << "no merry men in 19 moves with this seed";
+    std::string screen = strip_ansi(s.screen());
+    EXPECT_NE(screen.find("that they have filled it with 100 gold pieces!"), std::string::npos);
+    EXPECT_EQ(screen.find("that your gold is gone"), std::string::npos);
+    size_t last_menu = screen.rfind("on a quest for adventure");
+    EXPECT_NE(screen.find("In thy purse are 100 pieces of gold", last_menu), std::string::npos);
+    leave(s);
+    EXPECT_EQ(rk.saved().gold, 100);
+}
+
+TEST(roads_session, the_old_man_comes_on_the_first_move_of_a_marked_noble) {
+    struct { int16_t deeds; uint16_t flags; bool meets; } cases[] = {
+        {4, FLAG_HIGHWAYMEN_HIRED, true}, {3, FLAG_CUTPURSE_HIRED, false}, {9, 0, false},
+    };
+    for (auto& c : cases) {
+        road_kingdom rk([&](player_record& me) {
+            std::strcpy(me.location, "E3");
+            me.good_deeds = c.deeds;
+            me.flags |= c.flags;
+            std::strcpy(me.last_date, "12/21/26");   // a new day: no moves used yet
+        });
+        NEED(rk);
+        rk.edit_counties([] {
+            set_terrain("E3", 3);
+            set_terrain("F3", 3);
+        });
+        if (c.flags) {
+            // A band of highwaymen or a cutpurse hired against him.
+            thug_record t{};
+            std::strcpy(t.victim, "John Doe");
+            t.kind = c.flags == FLAG_CUTPURSE_HIRED ? 'c' : 't';
+            std::strcpy(t.hired_on, TODAY);
+            t.band_size = t.kind == 't' ? 3 : 0;
+            t.strike_moves[0] = 12;
+            t.strike_moves[1] = 15;
+            std::strcpy(t.hirer, "Lord Mordred");
+            std::strcpy(t.parting_words, "Farewell, fool.");
+            std::string bytes;
+            put_thug_record(bytes, t);
+            rk.k.write_file("tv2/thugs.tvl", bytes);
+        }
+        session s(rk.k.dir);
+        ASSERT_TRUE(to_the_menu(s));
+        ASSERT_TRUE(play(s, "tE\r"));
+        EXPECT_EQ(s.seen("familiar-looking old man"), c.meets) << c.deeds;
+        size_t after_first = s.screen().size();
+        ASSERT_TRUE(play(s, "tW\r"));
+        EXPECT_EQ(s.screen().find("familiar-looking old man", after_first), std::string::npos);
+        leave(s);
+    }
+}
+
+TEST(roads_session, scouting_north_west_from_a0_loses_two_scouts) {
+    road_kingdom rk([](player_record& me) {
+        std::strcpy(me.location, "A0");
+        me.knights = 10;
+        me.moves_used = 3;
+    });
+    NEED(rk);
+    session s(rk.k.dir);
+    ASSERT_TRUE(to_the_menu(s));
+    ASSERT_TRUE(play(s, "sNW\r"));
+    leave(s);
+    player_record me = rk.saved();
+    EXPECT_EQ(me.knights, 8);
+    EXPECT_EQ(me.moves_used, 5);
+    EXPECT_STREQ(me.location, "A0");
+}
+
+// On the dragon's lair a noble may fight it; the monarch may neither fight
+// nor drink a potion, and his keys are not taken.
+TEST(roads_session, the_monarchs_menu_has_no_potions_and_no_dragon) {
+    for (bool monarch : {false, true}) {
+        road_kingdom rk([&](player_record& me) {
+            std::strcpy(me.location, "E5");
+            me.potions = 5;
+            if (monarch) me.flags |= FLAG_MONARCH;
+        });
+        NEED(rk);
+        if (monarch) {
+            // The placeholder king steps down: the crown is John Doe's.
+            std::string users = rk.k.read_file("tv2/users.tvl");
+            std::FILE* f = fmemopen(users.data(), PLAYER_RECORD_SIZE, "rb");
+            player_record arthur{};
+            ASSERT_TRUE(read_player(f, arthur));
+            std::fclose(f);
+            arthur.flags &= uint16_t(~FLAG_MONARCH);
+            std::string rebuilt;
+            put_player(rebuilt, arthur);
+            rk.k.write_file("tv2/users.tvl", rebuilt + users.substr(PLAYER_RECORD_SIZE));
+        }
+        rk.edit_counties([] { set_terrain("E5", 3, DRAGON_LAIR); });
+        session s(rk.k.dir);
+        ASSERT_TRUE(to_the_menu(s));
+        ASSERT_TRUE(s.expect("(?)  Toggle Expert Mode On/Off"));
+        std::string menu = strip_ansi(s.screen().substr(s.screen().rfind("on a quest for adventure")));
+        EXPECT_EQ(menu.find("(P)  Take a Traveling Potion") != std::string::npos, !monarch);
+        EXPECT_EQ(menu.find("(K)  Kill The DRAGON!") != std::string::npos, !monarch);
+        EXPECT_EQ(menu.find("potions with thee") != std::string::npos, !monarch);
+        if (monarch) {
+            EXPECT_NE(menu.find("of thy 30 moves."), std::string::npos);
+            s.type("pk");   // neither key is taken from the crown
+            ASSERT_TRUE(play(s, "m"));
+            EXPECT_EQ(s.screen().find("How many knights shall accompany thee?"), std::string::npos);
+        }
+        leave(s);
+        EXPECT_EQ(rk.saved().potions, 5);
+    }
+}
