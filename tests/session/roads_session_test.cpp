@@ -80,32 +80,46 @@ void set_terrain(const char* location, int16_t terrain, int16_t guards = 0) {
     c.city = nullptr;
 }
 
-// Presses a key at every "Press a Key" until the questing menu is up again.
-::testing::AssertionResult to_the_menu(session& s, double timeout_s = 15) {
-    const std::string menu = "What wouldst thou do now?";
-    const std::string press = "<<*>> Press a Key <<*>>";
+// Presses a key at every "Press a Key" and declines the questions that come
+// uninvited (the crown's abdication, the beggar at the gate) until `target`
+// is on the screen.
+::testing::AssertionResult press_on_until(session& s, const std::string& target,
+                                          double timeout_s = 15) {
+    static const std::pair<const char*, const char*> answers[] = {
+        {"<<*>> Press a Key <<*>>", " "},
+        {"Dost thou wish to abdicate the throne?", "n"},
+        {"Do you give him a piece of gold?", "n"},
+    };
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
     while (std::chrono::steady_clock::now() < end) {
         s.seen("");
         std::string rest = s.since_mark();
-        size_t m = rest.find(menu);
-        size_t p = rest.find(press);
-        if (m != std::string::npos && (p == std::string::npos || m < p)) return s.expect(menu);
-        if (p != std::string::npos) {
-            s.expect(press);
-            s.type(" ");
-            continue;
+        size_t first = rest.find(target);
+        const char* answer = nullptr;
+        const char* asked = nullptr;
+        for (auto& [question, reply] : answers) {
+            size_t at = rest.find(question);
+            if (at < first) {
+                first = at;
+                asked = question;
+                answer = reply;
+            }
         }
-        if (rest.find("Dost thou wish to abdicate the throne?") != std::string::npos) {
-            s.expect("Dost thou wish to abdicate the throne?");
-            s.type("n");
+        if (!asked && first != std::string::npos) return s.expect(target);
+        if (asked) {
+            s.expect(asked);
+            s.type(answer);
             continue;
         }
         pollfd pf{s.fd(), POLLIN, 0};
         ::poll(&pf, 1, 200);
     }
-    return ::testing::AssertionFailure() << "no questing menu; the screen ends:\n"
+    return ::testing::AssertionFailure() << "never saw \"" << target << "\"; the screen ends:\n"
                                          << strip_ansi(s.since_mark());
+}
+
+::testing::AssertionResult to_the_menu(session& s) {
+    return press_on_until(s, "What wouldst thou do now?");
 }
 
 // Types a command and its answers, then presses on back to the menu.
@@ -433,4 +447,44 @@ TEST(roads_session, the_monarchs_menu_has_no_potions_and_no_dragon) {
         leave(s);
         EXPECT_EQ(rk.saved().potions, 5);
     }
+}
+
+// The map on an ANSI screen: Camelot in green, his own square blinking blue,
+// the rest in yellow.
+TEST(roads_session, the_map_marks_camelot_and_blinks_his_square) {
+    road_kingdom rk([](player_record& me) {
+        std::strcpy(me.location, "E5");
+        me.flags |= FLAG_ANSI;
+        set_known(me, "E5", true);
+    });
+    NEED(rk);
+    rk.edit_counties([] { set_terrain("E5", 3); });
+    session s(rk.k.dir);
+    ASSERT_TRUE(to_the_menu(s));
+    ASSERT_TRUE(play(s, "m"));
+    const std::string yellow = "\033[0;1;33m", green = "\033[0;1;32m", blink = "\033[0;5;1;34m";
+    std::string row = yellow + "| | | | |" + blink + "F" + yellow + "| | | | | | | |" + green + "C" +
+                      yellow + "| | | | | | | | | | | | | |\r\n";
+    EXPECT_NE(s.screen().find(row), std::string::npos);
+    leave(s);
+}
+
+// Marching into Camelot enters the city; questing from it keeps the questing
+// menu at M5, whose R goes back to the Camelot menu.
+TEST(roads_session, marching_into_camelot_and_questing_from_it) {
+    road_kingdom rk([](player_record& me) { std::strcpy(me.location, "L5"); });
+    NEED(rk);
+    rk.edit_counties([] { set_terrain("L5", 3); });
+    session s(rk.k.dir);
+    ASSERT_TRUE(to_the_menu(s));
+    s.type("tE\r");
+    ASSERT_TRUE(press_on_until(s, "THOU ART IN CAMELOT"));
+    ASSERT_TRUE(press_on_until(s, "Enter your selection : "));
+    s.type("q");
+    ASSERT_TRUE(to_the_menu(s));
+    ASSERT_TRUE(s.expect("    (R)  Return to the Main Menu"));
+    s.type("r");
+    ASSERT_TRUE(press_on_until(s, "THOU ART IN CAMELOT"));
+    ASSERT_TRUE(press_on_until(s, "Enter your selection : "));
+    leave(s);
 }

@@ -206,11 +206,21 @@ TEST_F(terrain_encounters, abandoned_knights_for_hire) {
     EXPECT_EQ(square("E5").guards, 5);
 }
 
+// A city is the city's own business: its garrison is not for hire and the
+// terrain's events, losses and rivals do not happen there.
 TEST_F(terrain_encounters, a_city_brings_its_visit_and_camelot_nothing) {
-    city("E5", "");
-    script_console_start("");
-    terrain_encounter(false);   // the visit is the city's own; no key asked here
+    city("E5", "Lord Mordred", 30);
+    rival("Mordred", "E5");
+    script_console_start("      ");
+    ends([] { terrain_encounter(false); });
     EXPECT_TRUE(shown("Thou art at E5 which is Burgh E5."));
+    EXPECT_FALSE(shown("How many wilt thou employ?"));
+    EXPECT_FALSE(shown("of thy knights were slain"));
+    EXPECT_FALSE(shown("no knights were lost"));
+    EXPECT_FALSE(shown("You have encountered one of your rivals!"));
+    EXPECT_EQ(square("E5").guards, 30);
+    EXPECT_TRUE(is_known(current_player, "E5"));
+    // Camelot brings nothing at all, not even a key to press.
     std::strcpy(current_player.location, "M5");
     script_console_start("");
     terrain_encounter(false);
@@ -219,12 +229,18 @@ TEST_F(terrain_encounters, a_city_brings_its_visit_and_camelot_nothing) {
 }
 
 TEST_F(terrain_encounters, the_first_rival_on_the_square_meets_him) {
+    terrain("E5", 4);
     rival("Mordred", "F1");
     rival("Agravaine", "E5");
-    // The rival encounter takes over: no key is asked for here.
-    script_console_start("");
+    rival("Kay", "E5");
+    // The banner on the plain takes the one key: none is asked after it.
+    script_console_start(" ");
     terrain_encounter(false);
-    // Nobody else here: the encounter ends with a key.
+    EXPECT_TRUE(shown("Lord Agravaine"));
+    EXPECT_FALSE(shown("Lord Kay"));
+    EXPECT_FALSE(shown("Lord Mordred"));
+    EXPECT_TRUE(rival_seen);
+    // Nobody else here: the encounter ends with a key of its own.
     std::strcpy(current_player.location, "E4");
     script_console_start("");
     EXPECT_TRUE(ends([] { terrain_encounter(false); }));
