@@ -67,6 +67,7 @@ void log_open_failure(const char* name);
 extern const char* const DATA_DIR;
 
 // Reads one line of a text file the way DOS text mode did: at most `limit`
-// characters, the LF kept when it was reached, a CR before it dropped.
+// characters, the LF kept when it was reached (also right after a full line),
+// a CR before it dropped.
 // Answers false at the end of the file.
 bool read_text_line(void* file, char* buffer, int limit);

@@ -31,6 +31,22 @@ bool read_text_line(void* file, char* buffer, int limit) {
             if (c == '\n') break;
         }
     }
+    // A line exactly as long as the limit keeps its own line end, so that it
+    // is shown as it stands and not followed by an empty line.
+    if (n == limit && buffer[n - 1] != '\n') {
+        int next = std::fgetc(f);
+        if (next == '\r') {
+            int after = std::fgetc(f);
+            if (after == '\n')
+                next = '\n';
+            else if (after != EOF)
+                std::ungetc(after, f);
+        }
+        if (next == '\n')
+            buffer[n++] = '\n';
+        else if (next != EOF)
+            std::ungetc(next, f);
+    }
     buffer[n] = '\0';
     return n > 0;
 }

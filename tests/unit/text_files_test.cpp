@@ -77,3 +77,11 @@ TEST_F(text_files, formatted_text_is_cut_never_overrun) {
     print_fmt("%s", big.c_str());
     EXPECT_EQ(script_console_screen(), std::string(81, 'y'));
 }
+
+TEST_F(text_files, a_line_of_the_full_width_is_shown_as_it_stands) {
+    std::string full(79, 'w'), longer(85, 'v');
+    write("tv2/c.tvl", full + "\r\nnext\n" + longer + "\n");
+    show_text_file("tv2/c.tvl");
+    EXPECT_EQ(script_console_screen(),
+              full + "\r\nnext\r\n" + std::string(79, 'v') + "\r\n" + std::string(6, 'v') + "\r\n");
+}
