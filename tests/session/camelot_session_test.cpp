@@ -111,6 +111,7 @@ TEST_F(camelot_session, the_city_keys_lead_where_the_menu_says) {
     to_prompt(s);
     s.type("a");
     ASSERT_TRUE(s.expect("The Sages of Camelot"));
+    ASSERT_TRUE(s.expect("Enter choice : "));   // keys typed before it are flushed
     s.type("9");
     past(s, "9 Jousts, Duels, Pigeons and Thy Options");
     ASSERT_TRUE(s.expect("Enter choice : "));
