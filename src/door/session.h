@@ -16,7 +16,7 @@ extern bool beggar_shown;           // the beggar came on the last Camelot displ
 extern bool penalties_due;          // the arrival still has to apply the penalties
 extern bool gauntlet_flung;         // a plains duel was offered on this square
 extern bool old_man_met;            // the old man comes at most once a session
-extern int  contract_state;         // 1 when a contract names the caller (Part 10.2)
+extern int  contract_state;         // 1 when a contract against the caller is armed
 
 // Sets every flag above to its start value.
 void reset_session_flags();

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,10 +141,15 @@ bool wants_to_send(const line_backend& line, const port_state& port) {
     return line.in_flight_at < line.in_flight.size() || port.tx.count > 0;
 }
 
+ssize_t put(const line_backend& line, const void* bytes, size_t n) {
+    if (line.socket) return ::send(line.out_fd, bytes, n, MSG_NOSIGNAL);
+    return ::write(line.out_fd, bytes, n);
+}
+
 // XOFF or XON goes out on its own, ahead of whatever is on its way.
 bool send_urgent(line_backend& line, port_state& port) {
     uint8_t byte = uint8_t(port.urgent);
-    ssize_t n = ::write(line.out_fd, &byte, 1);
+    ssize_t n = put(line, &byte, 1);
     if (n == 1) {
         port_take_for_transmitter(port);
         return true;
@@ -170,7 +176,7 @@ void transmit(line_backend& line, port_state& port) {
         fill_in_flight(line, port);
         size_t left = line.in_flight.size() - line.in_flight_at;
         if (left == 0) return;
-        ssize_t n = ::write(line.out_fd, line.in_flight.data() + line.in_flight_at, left);
+        ssize_t n = put(line, line.in_flight.data() + line.in_flight_at, left);
         if (n < 0) {
             if (errno != EINTR && errno != EAGAIN) lose_carrier(line);
             return;
@@ -223,6 +229,8 @@ bool line_open(line_backend& line, const std::string& address) {
         int lines;
         line.modem_lines = ::ioctl(fd, TIOCMGET, &lines) == 0;
     }
+    struct stat out {};
+    line.socket = ::fstat(line.out_fd, &out) == 0 && S_ISSOCK(out.st_mode);
     keep_termios(line.in_fd, line.saved_in, line.saved_in_termios);
     if (line.out_fd != line.in_fd)
         keep_termios(line.out_fd, line.saved_out, line.saved_out_termios);

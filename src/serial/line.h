@@ -18,6 +18,7 @@ struct line_backend {
     bool owned = false;          // opened here from a device path, closed at the end
     bool stdio = false;          // the door's own stdin/stdout
     bool modem_lines = false;    // the device reports its modem lines (TIOCMGET)
+    bool socket = false;         // written with send(), so a closed peer raises no SIGPIPE
     bool hung_up = false;        // read 0, EIO, POLLHUP or a failed write: no carrier
     bool saved_in = false, saved_out = false;   // termios kept for the end
     termios saved_in_termios{}, saved_out_termios{};

@@ -111,6 +111,20 @@ TEST_F(arrival_session, a_newcomer_who_hangs_up_before_admission_changes_no_file
     EXPECT_EQ(snapshot(k), before);
 }
 
+TEST_F(arrival_session, a_kingdom_without_a_reigning_record_ends_the_call_writing_nothing) {
+    player_record lord = king;
+    lord.flags &= uint16_t(~FLAG_MONARCH);
+    write_users_file(k.path("tv2/users.tvl"), {lord});
+    auto before = snapshot(k);
+    k.write_dorinfo("JOHN", "DOE");
+    session s(k.dir);
+    pass_welcome(s);
+    ASSERT_TRUE(s.expect("Sorry, the program is not operational at this time."));
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(snapshot(k), before);
+    EXPECT_NE(k.read_file("sysmsgs.tv2").find("JOHN DOE There is no designated king!\n"), std::string::npos);
+}
+
 TEST_F(arrival_session, a_newcomer_who_refuses_citizenship_is_shown_out) {
     auto before = snapshot(k);
     k.write_dorinfo("JOHN", "DOE");

@@ -1,24 +1,27 @@
-// serial_session_test.cpp: the real door with a remote caller: on a
-// pseudo-terminal named as COM1, on its own standard input and output as a
-// BBS's stdio door, and on a socket the BBS lends it; a caller who has hung up
-// before he is admitted; a port that cannot be opened; a drop file whose port 0
-// keeps the call local whatever it says of remote.
+// serial_session_test.cpp: whole calls from a remote caller: on a
+// pseudo-terminal named as COM1, on the door's own standard input and output
+// as a BBS's stdio door, and on a socket the BBS lends it. The caller plays
+// from the drop file to X; hangs up before he is admitted and after; sits idle
+// until the watchdog lets him go; stalls the line. A port that cannot be
+// opened, and a drop file whose port 0 keeps the call local.
+#include "kingdom_files.h"
 #include "session/session.h"
 #include "unit/pty_line.h"
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <thread>
+#include <map>
 
 namespace {
 
 const char* GOODBYE = "Returning you to your BBS...";
+const char* MENU = "Enter your selection : ";
+const char* PRESS = "<<*>> Press a Key <<*>>";
 
 std::string chain_txt(const std::string& ansi, const std::string& remote, const std::string& port) {
-    std::string lines[21] = {"1", "Bors", "Bors X", "", "30", "M", "", "", "", "", "", "",
+    std::string lines[21] = {"1", "JANE DOE", "Jane Doe", "", "30", "F", "", "", "", "", "", "",
                              "0", ansi, remote, "3540", "", "", "node.log", "38400", port};
     std::string out;
     for (auto& l : lines) out += l + "\n";
@@ -37,131 +40,209 @@ bool seven_bit_plain(const std::string& s) {
     return true;
 }
 
-// Nothing is written before the caller is admitted: the kingdom's files are
-// as the test laid them out, and the log is empty.
-std::vector<std::string> files_in(const std::string& dir) {
-    std::vector<std::string> names;
-    for (auto& e : std::filesystem::recursive_directory_iterator(dir))
-        names.push_back(e.path().string() + ":" + std::to_string(e.is_regular_file() ? e.file_size() : 0));
-    std::sort(names.begin(), names.end());
-    return names;
+// Every file under tv2/ with its bytes, to compare before and after a call.
+std::map<std::string, std::string> snapshot(const kingdom& k) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(k.path("tv2")))
+        out[e.path().filename().string()] = k.read_file("tv2/" + e.path().filename().string());
+    return out;
 }
 
-// A socket pair: the door's end is inherited, the caller's end is not. The
-// caller's terminal reads as the door writes (read_all gives what came).
-struct socket_line {
-    int door_end = -1, caller_end = -1;
-    std::string got;
-    std::atomic<bool> stop{false};
-    std::thread reader;
-    socket_line() {
-        int pair[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) throw std::runtime_error("socketpair");
-        door_end = pair[0];
-        caller_end = pair[1];
-        ::fcntl(caller_end, F_SETFD, FD_CLOEXEC);
+// The shipped kingdom with Lady Gwen (JANE DOE), who last played yesterday
+// and calls today on COM1.
+bool lay_out_gwen(kingdom& k, uint16_t flags = 0) {
+    if (!k.lay_out()) return false;
+    std::vector<player_record> u = read_users_file(k.path("tv2/users.tvl"));
+    player_record gwen = make_noble("JANE DOE", "Gwen", flags);
+    std::strcpy(gwen.last_date, "12/21/26");
+    u.push_back(gwen);
+    write_users_file(k.path("tv2/users.tvl"), u);
+    k.write_dorinfo("JANE", "DOE", 60, "COM1");
+    return true;
+}
+
+std::string gwen_last_date(const kingdom& k) {
+    for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
+        if (std::strcmp(p.bbs_name, "JANE DOE") == 0) return p.last_date;
+    return "";
+}
+
+// What came after the caller's last match; the sysop's screen is read too
+// whenever the caller's is, or its terminal would fill and hold the door.
+std::string rest_of(line_end& caller, session& s) {
+    s.seen("");
+    return caller.since_mark();
+}
+std::string rest_of(session& caller, session&) {
+    pollfd p{caller.fd(), POLLIN, 0};
+    ::poll(&p, 1, 20);
+    caller.seen("");
+    return caller.since_mark();
+}
+
+// The caller presses a key at every pause until the Camelot menu asks him.
+template <class Caller>
+::testing::AssertionResult to_the_camelot_menu(Caller& caller, session& s, double seconds = 20) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::string rest;
+    while (std::chrono::steady_clock::now() < end) {
+        rest = rest_of(caller, s);
+        size_t m = rest.find(MENU), p = rest.find(PRESS);
+        if (m != std::string::npos && (p == std::string::npos || m < p)) {
+            (void)caller.expect(MENU);
+            return ::testing::AssertionSuccess();
+        }
+        if (p != std::string::npos) {
+            (void)caller.expect(PRESS);
+            caller.type(" ");
+        }
     }
-    ~socket_line() {
-        finish();
-        if (door_end >= 0) ::close(door_end);
-        if (caller_end >= 0) ::close(caller_end);
-    }
-    std::string address() const { return "fd:" + std::to_string(door_end); }
-    void start_reading() {
-        reader = std::thread([this] {
-            char buf[4096];
-            while (!stop) {
-                pollfd p{caller_end, POLLIN, 0};
-                if (::poll(&p, 1, 20) <= 0) continue;
-                ssize_t n = ::recv(caller_end, buf, sizeof buf, MSG_DONTWAIT);
-                if (n <= 0) break;
-                got.append(buf, size_t(n));
-            }
-        });
-    }
-    void finish() {
-        stop = true;
-        if (reader.joinable()) reader.join();
-    }
-    std::string read_all() {
-        finish();
-        return got;
-    }
-};
+    return ::testing::AssertionFailure() << "no Camelot menu; the caller's screen ends:\n"
+                                         << strip_ansi(rest);
+}
+
+// Waits for the door to end while the sysop's screen is read.
+int end_of_call(session& s, double seconds = 20) { return s.wait_exit(seconds); }
+
+#define NEED_KINGDOM(k, ...) \
+    if (!lay_out_gwen(k, ##__VA_ARGS__)) GTEST_SKIP() << "tv2edit is not built"
 
 }  // namespace
 
-TEST(remote_call, the_caller_reads_the_door_on_com1_and_the_sysop_watches) {
+TEST(remote_call, a_caller_on_com1_plays_from_the_drop_file_to_x_and_the_sysop_watches) {
     kingdom k;
-    k.write_dorinfo("JANE", "DOE", 30, "COM1");
-    auto before = files_in(k.dir);
+    NEED_KINGDOM(k);
     pty_line caller;
     session s(k.dir, {}, {{"TV2_COM1", caller.path}});
+    ASSERT_TRUE(to_the_camelot_menu(caller, s));
+    EXPECT_NE(caller.seen.find("Welcome to Torvasken!"), std::string::npos);
+    EXPECT_TRUE(s.expect(MENU));   // the sysop's screen mirrors the caller's
+    caller.type("x");
     EXPECT_TRUE(caller.expect(std::string(GOODBYE) + "\r\n"));
-    EXPECT_TRUE(s.expect(GOODBYE));
-    EXPECT_EQ(s.wait_exit(), 0);
-    caller.read(SIZE_MAX, 3, 200);
-    const std::string& sent = caller.seen;
-    // No ANSI from a DORINFO1.DEF until the caller says so: 7-bit plain text,
-    // and the clear screen as 24 line ends.
-    EXPECT_TRUE(seven_bit_plain(sent)) << sent;
-    EXPECT_GE(count_of(sent, "\r\n"), 24u);
-    EXPECT_NE(s.screen().find("()\r\n"), std::string::npos);   // the sysop's own line
-    EXPECT_EQ(sent.find("()"), std::string::npos);
-    EXPECT_EQ(files_in(k.dir), before);
+    EXPECT_EQ(end_of_call(s), 0);
+    caller.read(SIZE_MAX, 1, 200);
+    // No ANSI for a caller who never asked for it: 7-bit plain text, and every
+    // clear screen as 24 line ends; only the sysop sees whose call it is.
+    EXPECT_TRUE(seven_bit_plain(caller.seen));
+    std::string cleared;
+    for (int i = 0; i < 24; ++i) cleared += "\r\n";
+    EXPECT_NE(caller.seen.find(cleared), std::string::npos);
+    EXPECT_NE(s.screen().find("(JANE DOE)\r\n"), std::string::npos);
+    EXPECT_EQ(caller.seen.find("(JANE DOE)"), std::string::npos);
+    EXPECT_EQ(gwen_last_date(k), "12/22/26");   // saved by the way out
 }
 
-TEST(remote_call, an_ansi_caller_gets_colour_and_the_last_clear_screen) {
+TEST(remote_call, an_ansi_caller_gets_colour_down_the_line) {
     kingdom k;
+    NEED_KINGDOM(k, FLAG_ANSI);
     k.write_file("chain.txt", chain_txt("1", "1", "1"));
     pty_line caller;
     session s(k.dir, {"chain.txt"}, {{"TV2_COM1", caller.path}});
-    EXPECT_EQ(s.wait_exit(), 0);
-    std::string sent = caller.read(SIZE_MAX, 3, 200);
-    EXPECT_NE(sent.find(GOODBYE), std::string::npos);
+    ASSERT_TRUE(to_the_camelot_menu(caller, s));
+    caller.type("x");
+    EXPECT_TRUE(caller.expect(GOODBYE));
+    EXPECT_EQ(end_of_call(s), 0);
+    caller.read(SIZE_MAX, 1, 200);
+    EXPECT_NE(caller.seen.find("\033[0;1;37;40m"), std::string::npos);   // bright white
     // The driver sends what it has accepted before it lets go of the line.
-    EXPECT_EQ(sent.size() >= 4 ? sent.substr(sent.size() - 4) : sent, "\033[2J");
+    EXPECT_EQ(caller.seen.substr(caller.seen.size() - 4), "\033[2J");
 }
 
-TEST(remote_call, a_stdio_door_talks_on_its_own_terminal_and_the_local_screen_is_silent) {
+TEST(remote_call, a_stdio_door_talks_on_its_own_terminal_and_the_local_mirror_is_silent) {
     kingdom k;
-    k.write_dorinfo("JANE", "DOE", 30, "COM1");
+    NEED_KINGDOM(k);
     session s(k.dir, {}, {{"TV2_COM1", "stdio"}});
+    ASSERT_TRUE(to_the_camelot_menu(s, s));
+    s.type("x");
     EXPECT_TRUE(s.expect(GOODBYE));
-    EXPECT_EQ(s.wait_exit(), 0);
-    // Once, as the caller's: the sysop's mirror and his name line are silent.
-    EXPECT_EQ(count_of(s.screen(), GOODBYE), 1u) << s.screen();
-    EXPECT_EQ(s.screen().find("()"), std::string::npos);
-    EXPECT_FALSE(k.exists("sysmsgs.tv2"));
+    EXPECT_EQ(end_of_call(s), 0);
+    // Each text once, as the caller's: neither the mirror nor the sysop's name
+    // line reach his screen, and the kernel adds no CR of its own.
+    EXPECT_EQ(count_of(s.screen(), "Welcome to Torvasken!"), 1u) << s.screen();
+    EXPECT_EQ(count_of(s.screen(), GOODBYE), 1u);
+    EXPECT_EQ(s.screen().find("(JANE DOE)"), std::string::npos);
+    EXPECT_NE(s.screen().find(std::string(GOODBYE) + "\r\n"), std::string::npos);
+    EXPECT_EQ(gwen_last_date(k), "12/22/26");
 }
 
 TEST(remote_call, a_lent_socket_carries_the_call_and_is_handed_back_open) {
     kingdom k;
-    k.write_dorinfo("JANE", "DOE", 30, "COM1");
+    NEED_KINGDOM(k);
     socket_line line;
-    line.start_reading();
     session s(k.dir, {}, {{"TV2_COM1", line.address()}});
-    EXPECT_EQ(s.wait_exit(), 0);
-    std::string sent = line.read_all();
-    EXPECT_NE(sent.find(std::string(GOODBYE) + "\r\n"), std::string::npos) << sent;
+    ASSERT_TRUE(to_the_camelot_menu(line, s));
+    line.type("x");
+    EXPECT_TRUE(line.expect(std::string(GOODBYE) + "\r\n"));
+    EXPECT_EQ(end_of_call(s), 0);
     // The BBS's own copy of the socket still works both ways: never shut down.
-    ASSERT_EQ(::send(line.caller_end, "k", 1, 0), 1);
+    line.type("k");
     char c = 0;
     EXPECT_EQ(::recv(line.door_end, &c, 1, 0), 1);
     EXPECT_EQ(::send(line.door_end, "k", 1, MSG_NOSIGNAL), 1);
 }
 
-TEST(remote_call, a_caller_gone_before_he_is_admitted_leaves_everything_unwritten) {
+TEST(remote_call, a_caller_who_hangs_up_before_he_is_admitted_leaves_everything_unwritten) {
+    for (bool before_the_door_starts : {true, false}) {
+        kingdom k;
+        NEED_KINGDOM(k);
+        auto before = snapshot(k);
+        socket_line line;
+        if (before_the_door_starts) line.hang_up();
+        session s(k.dir, {}, {{"TV2_COM1", line.address()}, {"TV2_CLOCK_SCALE", "20"}});
+        if (!before_the_door_starts) {
+            ASSERT_TRUE(line.expect(PRESS));   // the intro's first pause
+            line.hang_up();
+        }
+        EXPECT_TRUE(s.expect(GOODBYE)) << before_the_door_starts;   // the sysop's alone
+        EXPECT_EQ(end_of_call(s), 0);
+        EXPECT_EQ(snapshot(k), before);
+    }
+}
+
+TEST(remote_call, a_caller_who_hangs_up_at_the_menu_has_his_day_saved) {
     kingdom k;
-    k.write_dorinfo("JANE", "DOE", 30, "COM1");
-    auto before = files_in(k.dir);
-    socket_line line;
-    ::close(line.caller_end);   // the peer hung up before the door came up
-    line.caller_end = -1;
-    session s(k.dir, {}, {{"TV2_COM1", line.address()}, {"TV2_CLOCK_SCALE", "20"}});
-    EXPECT_TRUE(s.expect(GOODBYE));   // the goodbye is the sysop's alone
-    EXPECT_EQ(s.wait_exit(), 0);
-    EXPECT_EQ(files_in(k.dir), before);
+    NEED_KINGDOM(k);
+    pty_line caller;
+    session s(k.dir, {}, {{"TV2_COM1", caller.path}, {"TV2_CLOCK_SCALE", "20"}});
+    ASSERT_TRUE(to_the_camelot_menu(caller, s));
+    caller.hang_up();
+    EXPECT_TRUE(s.expect(GOODBYE));
+    EXPECT_EQ(end_of_call(s), 0);
+    EXPECT_EQ(gwen_last_date(k), "12/22/26");
+    EXPECT_TRUE(k.exists("tv2/users.bak"));
+}
+
+TEST(remote_call, an_idle_caller_hears_bells_and_is_let_go_at_about_three_minutes) {
+    kingdom k;
+    NEED_KINGDOM(k);
+    pty_line caller;
+    session s(k.dir, {}, {{"TV2_COM1", caller.path}, {"TV2_CLOCK_SCALE", "50"}});
+    ASSERT_TRUE(to_the_camelot_menu(caller, s));
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(caller.expect(GOODBYE, 30));
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 50;
+    std::string waited = caller.seen.substr(0, caller.mark);
+    waited = waited.substr(waited.rfind(MENU));
+    // Two bells at 2 minutes, then every 11 seconds; the one due after 3 minutes
+    // ends the call instead: 6 pairs.
+    EXPECT_EQ(count_of(waited, "\a"), 12u) << took;
+    EXPECT_GT(took, 170);
+    EXPECT_LT(took, 260);
+    EXPECT_EQ(end_of_call(s), 0);
+    EXPECT_EQ(gwen_last_date(k), "12/22/26");
+}
+
+TEST(remote_call, a_caller_who_stalls_the_line_ends_the_call_unsaved) {
+    kingdom k;
+    NEED_KINGDOM(k);
+    auto before = k.read_file("tv2/users.tvl");
+    pty_line caller;
+    session s(k.dir, {}, {{"TV2_COM1", caller.path}, {"TV2_CLOCK_SCALE", "20"}});
+    ASSERT_TRUE(to_the_camelot_menu(caller, s));
+    caller.type("\x13" "r");   // XOFF, then the rulers' list, and never an XON
+    EXPECT_EQ(end_of_call(s), 0);
+    EXPECT_EQ(s.screen().find(GOODBYE), std::string::npos);
+    EXPECT_EQ(k.read_file("tv2/users.tvl"), before);
 }
 
 TEST(remote_call, a_port_that_cannot_be_opened_is_logged_whatever_names_it) {
@@ -193,10 +274,14 @@ TEST(remote_call, a_port_that_cannot_be_opened_is_logged_whatever_names_it) {
 
 TEST(remote_call, port_0_with_remote_1_plays_locally_and_leaves_the_line_alone) {
     kingdom k;
+    NEED_KINGDOM(k);
     k.write_file("chain.txt", chain_txt("0", "1", "0"));
     pty_line caller;
     session s(k.dir, {"chain.txt"}, {{"TV2_COM1", caller.path}});
+    ASSERT_TRUE(to_the_camelot_menu(s, s));   // the sysop plays at the console
+    s.type("x");
     EXPECT_TRUE(s.expect(GOODBYE));
-    EXPECT_EQ(s.wait_exit(), 0);
-    EXPECT_EQ(caller.read(SIZE_MAX, 0.5, 100), "");
+    EXPECT_EQ(end_of_call(s), 0);
+    EXPECT_EQ(caller.read(SIZE_MAX, 0.3, 100), "");
+    EXPECT_EQ(gwen_last_date(k), "12/22/26");
 }

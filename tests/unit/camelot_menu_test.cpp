@@ -127,10 +127,12 @@ TEST_F(camelot_menu_test, war_needs_fifteen_knights_and_a_rival) {
         beggar_shown = true;
         bool ended = false;
         std::string s = run(camelot_menu, "w ", &ended);
-        EXPECT_FALSE(ended);
         if (c.refusal) {
+            EXPECT_FALSE(ended);
             EXPECT_NE(s.find(c.refusal), std::string::npos) << c.knights;
         } else {
+            // The battle asks its own questions; the script has no answers.
+            EXPECT_NE(s.find("How many of thy 15 knights wilt thou risk"), std::string::npos) << s;
             EXPECT_EQ(s.find("Thou canst not attack"), std::string::npos);
         }
     }

@@ -43,6 +43,17 @@ TEST_F(login_test, the_callers_record_is_taken_out_and_the_others_keep_their_ord
     EXPECT_EQ(camelot.city->treasury, 1);
 }
 
+TEST_F(login_test, a_king_whose_day_another_turned_is_renewed_by_the_rollover_alone) {
+    three_in_file();
+    std::vector<player_record> u = read_users_file("tv2/users.tvl");
+    u[0].moves_used = 7;
+    write_users_file("tv2/users.tvl", u);
+    login("JOHN DOE");
+    EXPECT_EQ(players[0].moves_used, 0);
+    // The rollover's reset also cleared the mark: his own arrival resets nothing more.
+    EXPECT_FALSE(players[0].flags & FLAG_DAY_MARK);
+}
+
 TEST_F(login_test, the_bbs_name_must_match_exactly) {
     three_in_file();
     std::strcpy(door.user_name, "john doe");
