@@ -197,6 +197,8 @@ outcome dispatch(int key, const questing_view& v) {
 
 }  // namespace
 
+// The black market (b), the gauntlet (f) and the warlock (w) join these keys
+// when those places open.
 void questing_choices(bool show_prompt, char* allowed) {
     questing_view v = view_now();
     const county_record& c = *v.here;
@@ -227,6 +229,8 @@ void questing_choices(bool show_prompt, char* allowed) {
 void questing_menu() {
     questing_view v = view_now();
     if (carrier_lost()) leave_door();
+    // A hired band's strike at its move comes here, before the first display,
+    // once the thieves' den takes contracts.
     for (;;) {
         show_situation(v);
         char allowed[32];

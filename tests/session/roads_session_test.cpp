@@ -129,8 +129,8 @@ void set_terrain(const char* location, int16_t terrain, int16_t guards = 0) {
 }
 
 // The square named after a prefix on the screen, as "reappeared in the kingdom at ".
-std::string square_after(const std::string& screen, const std::string& prefix, size_t from = 0) {
-    size_t at = screen.find(prefix, from);
+std::string square_after(const std::string& screen, const std::string& prefix) {
+    size_t at = screen.find(prefix);
     if (at == std::string::npos) return "";
     return screen.substr(at + prefix.size(), 2);
 }
@@ -158,16 +158,20 @@ TEST(roads_session, north_west_from_a0_wanders_and_steps_west) {
     std::string screen = strip_ansi(s.screen());
     std::string landed = square_after(screen, "reappeared in the kingdom at ");
     ASSERT_EQ(landed.size(), 2u);
-    // From column A the column step wanders a second time; else one square west.
+    ASSERT_NE(landed[0], 'A') << "this seed should set him down off column A";
     leave(s);
     player_record me = rk.saved();
-    if (landed[0] != 'A') {
-        std::string west = {char(landed[0] - 1), landed[1]};
-        EXPECT_EQ(std::string(me.location), west);
-        EXPECT_NE(screen.find("Thou art at " + west + " which is"), std::string::npos);
-    }
+    std::string west = {char(landed[0] - 1), landed[1]};
+    EXPECT_EQ(std::string(me.location), west);
+    EXPECT_NE(screen.find("Thou art at " + west + " which is"), std::string::npos);
     EXPECT_NE(screen.find("Thou hast wandered into the realm of wizards and dragons."), std::string::npos);
-    EXPECT_LE(me.knights, 90);
+    size_t lost_at = screen.find("Sadly, ");
+    int lost = lost_at == std::string::npos ? 0 : std::atoi(screen.c_str() + lost_at + 7);
+    bool fits = false;
+    for (int d = 1; d <= 9; ++d) fits |= lost == 90 / d;
+    EXPECT_TRUE(fits) << lost;
+    EXPECT_EQ(me.knights, 90 - lost);
+    EXPECT_TRUE(is_known(me, landed.c_str()));
     EXPECT_TRUE(is_known(me, me.location));
 }
 
