@@ -216,11 +216,16 @@ TEST(remote_call, an_idle_caller_hears_bells_and_is_let_go_at_about_three_minute
     kingdom k;
     NEED_KINGDOM(k);
     pty_line caller;
-    session s(k.dir, {}, {{"TV2_COM1", caller.path}, {"TV2_CLOCK_SCALE", "50"}});
+    session s(k.dir, {}, {{"TV2_COM1", caller.path}, {"TV2_CLOCK_SCALE", "25"}});
     ASSERT_TRUE(to_the_camelot_menu(caller, s));
     auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(caller.expect(GOODBYE, 30));
-    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 50;
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+        s.seen("");   // the sysop's screen hears the bells too
+        ended = caller.expect(GOODBYE, 0.2);
+    }
+    ASSERT_TRUE(ended);
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 25;
     std::string waited = caller.seen.substr(0, caller.mark);
     waited = waited.substr(waited.rfind(MENU));
     // Two bells at 2 minutes, then every 11 seconds; the one due after 3 minutes

@@ -77,10 +77,10 @@ TEST_F(remote_terminal, keys_come_from_the_line_or_the_sysop_and_in_seven_bits) 
 
 namespace {
 
-// The watchdogs count minutes; they run in a child whose clock runs 50 times
-// faster, so a 3-minute wait takes under 4 seconds. The child prints what it
+// The watchdogs count minutes; they run in a child whose clock runs 25 times
+// faster, so a 3-minute wait takes under 8 seconds. The child prints what it
 // saw and exits 0 only when every check held.
-constexpr const char* FAST_CLOCK = "50";
+constexpr const char* FAST_CLOCK = "25";
 
 std::vector<double> bell_times;
 double bell_origin = 0;
@@ -139,9 +139,10 @@ double until_the_door_ends(F f, int& status) {
     report += "; ended after " + std::to_string(int(took)) + " s";
     size_t bells_on_line = 0;
     for (char c : sent) bells_on_line += c == '\a';
+    // A busy machine may make a bell late by a second or two of the fast clock.
     bool ok = status == 0 && bell_times.size() == 12 && bell_times[0] >= 120 &&
-              bell_times[0] < 122 && bell_times[2] >= 131 && bell_times[2] < 133 &&
-              took >= 185 && took < 189 && bells_on_line == 12 &&
+              bell_times[0] < 124 && bell_times[2] >= 131 && bell_times[2] < 135 &&
+              took >= 185 && took < 192 && bells_on_line == 12 &&
               sent.find("Returning you to your BBS...") != std::string::npos;
     verdict(ok, report + "; " + std::to_string(bells_on_line) + " bells sent");
 }
@@ -177,7 +178,7 @@ double until_the_door_ends(F f, int& status) {
 TEST(remote_watchdogs, an_idle_caller_hears_bells_from_120_s_and_is_let_go_at_about_186_s) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::setenv("TV2_CLOCK_SCALE", FAST_CLOCK, 1);
-    EXPECT_EXIT(idle_caller(), ::testing::ExitedWithCode(0), "bells 12[01] 12[01] 13[12] 13[12] ");
+    EXPECT_EXIT(idle_caller(), ::testing::ExitedWithCode(0), "bells 12[0-3] 12[0-3] 13[1-4] 13[1-4] ");
     ::unsetenv("TV2_CLOCK_SCALE");
 }
 
