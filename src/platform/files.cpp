@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,4 +133,25 @@ bool platform_replace_keeping_backup(const std::string& from, const std::string&
     if (!platform_rename(from, to, why)) return false;
     sync_dir(dir_of(to));
     return true;
+}
+
+bool platform_lock_for_life(const std::string& path, int wait_ms) {
+    static int held = -1;
+    if (held >= 0) return true;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return true;   // a directory we cannot lock in: play on unguarded
+    for (int waited = 0;; waited += 100) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            held = fd;   // kept open: the lock lasts until the program ends
+            return true;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            ::close(fd);
+            return true;
+        }
+        if (waited >= wait_ms) break;
+        platform_pause_ms(100);
+    }
+    ::close(fd);
+    return false;
 }

@@ -2,6 +2,8 @@
 // starts, and how it refuses when it cannot run.
 #include "session/session.h"
 
+#include <csignal>
+
 TEST(door_start, missing_drop_file_stops_cleanly_writing_nothing) {
     kingdom k;
     session s(k.dir);
@@ -26,4 +28,20 @@ TEST(door_start, a_wwiv_drop_file_is_chosen_by_its_name_in_any_case) {
     // Remote 1 with port 0 plays locally: the door starts on the console.
     EXPECT_EQ(s.wait_exit(), 0);
     EXPECT_FALSE(k.exists("sysmsgs.tv2"));
+}
+
+TEST(door_start, a_second_caller_is_kept_out_while_the_kingdom_is_in_use) {
+    kingdom k;
+    ASSERT_TRUE(k.lay_out());
+    k.write_dorinfo("JANE", "DOE");
+    session first(k.dir);
+    ASSERT_TRUE(first.expect("Press a Key"));   // the first caller holds the kingdom
+    std::string users_before = k.read_file("tv2/users.tvl");
+    session second(k.dir, {}, {{"TV2_CLOCK_SCALE", "20"}});   // its 10 s wait passes quickly
+    EXPECT_TRUE(second.expect("Another noble is abroad in the kingdom of Torvasken just now."));
+    EXPECT_EQ(second.wait_exit(), 0);
+    EXPECT_NE(k.read_file("sysmsgs.tv2").find("in use on another node"), std::string::npos);
+    EXPECT_EQ(k.read_file("tv2/users.tvl"), users_before);
+    first.signal(SIGHUP);
+    EXPECT_EQ(first.wait_exit(), 0);
 }
