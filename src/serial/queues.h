@@ -26,8 +26,6 @@ struct byte_ring {
 struct port_state {
     uint16_t modem_status;       // line states in bits 4-7, their changes in bits 0-3
     uint16_t modem_control;      // 0x0B with DTR and RTS raised, else 0x08 (OUT2 alone)
-    uint16_t line_errors;        // overrun, parity, framing of the last line fault
-    bool     break_received;
     byte_ring rx;
     uint16_t rx_high_water;      // size * 2 / 3: the queue is nearly full
     bool     xon_xoff;           // software flow control on

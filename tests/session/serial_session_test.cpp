@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -107,19 +108,32 @@ int end_of_call(session& s, double seconds = 20) { return s.wait_exit(seconds); 
 #define NEED_KINGDOM(k, ...) \
     if (!lay_out_gwen(k, ##__VA_ARGS__)) GTEST_SKIP() << "tv2edit is not built"
 
+// Lady Gwen's call on COM1, a pseudo-terminal that the test holds as her
+// terminal.
+class gwen_on_com1 : public ::testing::Test {
+protected:
+    void SetUp() override { NEED_KINGDOM(k); }
+    // Starts the door with its clock `scale` times faster and brings her to
+    // the Camelot menu.
+    ::testing::AssertionResult call_to_the_menu(const char* scale = "1") {
+        s = std::make_unique<session>(k.dir, std::vector<std::string>{},
+                                      env_list{{"TV2_COM1", caller.path}, {"TV2_CLOCK_SCALE", scale}});
+        return to_the_camelot_menu(caller, *s);
+    }
+    kingdom k;
+    pty_line caller;
+    std::unique_ptr<session> s;
+};
+
 }  // namespace
 
-TEST(remote_call, a_caller_on_com1_plays_from_the_drop_file_to_x_and_the_sysop_watches) {
-    kingdom k;
-    NEED_KINGDOM(k);
-    pty_line caller;
-    session s(k.dir, {}, {{"TV2_COM1", caller.path}});
-    ASSERT_TRUE(to_the_camelot_menu(caller, s));
+TEST_F(gwen_on_com1, she_plays_from_the_drop_file_to_x_and_the_sysop_watches) {
+    ASSERT_TRUE(call_to_the_menu());
     EXPECT_NE(caller.seen.find("Welcome to Torvasken!"), std::string::npos);
-    EXPECT_TRUE(s.expect(MENU));   // the sysop's screen mirrors the caller's
+    EXPECT_TRUE(s->expect(MENU));   // the sysop's screen mirrors the caller's
     caller.type("x");
     EXPECT_TRUE(caller.expect(std::string(GOODBYE) + "\r\n"));
-    EXPECT_EQ(end_of_call(s), 0);
+    EXPECT_EQ(end_of_call(*s), 0);
     caller.read(SIZE_MAX, 1, 200);
     // No ANSI for a caller who never asked for it: 7-bit plain text, and every
     // clear screen as 24 line ends; only the sysop sees whose call it is.
@@ -127,7 +141,7 @@ TEST(remote_call, a_caller_on_com1_plays_from_the_drop_file_to_x_and_the_sysop_w
     std::string cleared;
     for (int i = 0; i < 24; ++i) cleared += "\r\n";
     EXPECT_NE(caller.seen.find(cleared), std::string::npos);
-    EXPECT_NE(s.screen().find("(JANE DOE)\r\n"), std::string::npos);
+    EXPECT_NE(s->screen().find("(JANE DOE)\r\n"), std::string::npos);
     EXPECT_EQ(caller.seen.find("(JANE DOE)"), std::string::npos);
     EXPECT_EQ(gwen_last_date(k), "12/22/26");   // saved by the way out
 }
@@ -199,29 +213,21 @@ TEST(remote_call, a_caller_who_hangs_up_before_he_is_admitted_leaves_everything_
     }
 }
 
-TEST(remote_call, a_caller_who_hangs_up_at_the_menu_has_his_day_saved) {
-    kingdom k;
-    NEED_KINGDOM(k);
-    pty_line caller;
-    session s(k.dir, {}, {{"TV2_COM1", caller.path}, {"TV2_CLOCK_SCALE", "20"}});
-    ASSERT_TRUE(to_the_camelot_menu(caller, s));
+TEST_F(gwen_on_com1, when_she_hangs_up_at_the_menu_her_day_is_saved) {
+    ASSERT_TRUE(call_to_the_menu("20"));
     caller.hang_up();
-    EXPECT_TRUE(s.expect(GOODBYE));
-    EXPECT_EQ(end_of_call(s), 0);
+    EXPECT_TRUE(s->expect(GOODBYE));
+    EXPECT_EQ(end_of_call(*s), 0);
     EXPECT_EQ(gwen_last_date(k), "12/22/26");
     EXPECT_TRUE(k.exists("tv2/users.bak"));
 }
 
-TEST(remote_call, an_idle_caller_hears_bells_and_is_let_go_at_about_three_minutes) {
-    kingdom k;
-    NEED_KINGDOM(k);
-    pty_line caller;
-    session s(k.dir, {}, {{"TV2_COM1", caller.path}, {"TV2_CLOCK_SCALE", "25"}});
-    ASSERT_TRUE(to_the_camelot_menu(caller, s));
+TEST_F(gwen_on_com1, idle_she_hears_bells_and_is_let_go_at_about_three_minutes) {
+    ASSERT_TRUE(call_to_the_menu("25"));
     auto start = std::chrono::steady_clock::now();
     bool ended = false;
     while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
-        s.seen("");   // the sysop's screen hears the bells too
+        s->seen("");   // the sysop's screen hears the bells too
         ended = caller.expect(GOODBYE, 0.2);
     }
     ASSERT_TRUE(ended);
@@ -233,20 +239,16 @@ TEST(remote_call, an_idle_caller_hears_bells_and_is_let_go_at_about_three_minute
     EXPECT_EQ(count_of(waited, "\a"), 12u) << took;
     EXPECT_GT(took, 170);
     EXPECT_LT(took, 260);
-    EXPECT_EQ(end_of_call(s), 0);
+    EXPECT_EQ(end_of_call(*s), 0);
     EXPECT_EQ(gwen_last_date(k), "12/22/26");
 }
 
-TEST(remote_call, a_caller_who_stalls_the_line_ends_the_call_unsaved) {
-    kingdom k;
-    NEED_KINGDOM(k);
+TEST_F(gwen_on_com1, when_she_stalls_the_line_the_call_ends_unsaved) {
     auto before = k.read_file("tv2/users.tvl");
-    pty_line caller;
-    session s(k.dir, {}, {{"TV2_COM1", caller.path}, {"TV2_CLOCK_SCALE", "20"}});
-    ASSERT_TRUE(to_the_camelot_menu(caller, s));
+    ASSERT_TRUE(call_to_the_menu("20"));
     caller.type("\x13" "r");   // XOFF, then the rulers' list, and never an XON
-    EXPECT_EQ(end_of_call(s), 0);
-    EXPECT_EQ(s.screen().find(GOODBYE), std::string::npos);
+    EXPECT_EQ(end_of_call(*s), 0);
+    EXPECT_EQ(s->screen().find(GOODBYE), std::string::npos);
     EXPECT_EQ(k.read_file("tv2/users.tvl"), before);
 }
 

@@ -75,6 +75,22 @@ TEST_F(remote_terminal, keys_come_from_the_line_or_the_sysop_and_in_seven_bits) 
     EXPECT_EQ(line(), "n\r\nSir Kay\r\n");   // every answer is echoed to the caller
 }
 
+// On a stdio line the console is the caller's terminal: silenced, it neither
+// shows the mirror nor takes the caller's bytes as the sysop's keys.
+TEST_F(remote_terminal, a_silenced_console_shows_nothing_and_reads_no_keys) {
+    script_console_take_screen();
+    script_console_type("k");
+    platform_console_silence(true);
+    platform_console_write("mirror", 6);
+    platform_console_bell();
+    EXPECT_EQ(platform_console_read_key(), KEY_NONE);
+    EXPECT_EQ(platform_console_poll_fd(), -1);
+    platform_console_flush_keys();
+    platform_console_silence(false);
+    EXPECT_EQ(script_console_screen(), "");
+    EXPECT_EQ(platform_console_read_key(), 'k');   // nothing was taken or flushed meanwhile
+}
+
 namespace {
 
 // The watchdogs count minutes; they run in a child whose clock runs 25 times
