@@ -18,10 +18,11 @@ namespace {
 
 // One caller plays at a time: a BBS with several nodes, or a copy started by
 // hand, would otherwise load the kingdom twice and the later save would undo
-// the earlier call. The lock is taken before the load and held to the end; a
+// the earlier call. The data directory itself is locked, before the load and
+// to the end, so no file is added to it; a
 // caller who finds it held is asked to come back, and nothing is written.
 void keep_out_a_second_caller() {
-    if (platform_lock_for_life(std::string(DATA_DIR) + "tv2.lck", 10000)) return;
+    if (platform_lock_for_life(DATA_DIR, 10000)) return;
     sysop_log("Torvasken! is in use on another node; caller asked to return later.");
     print_text("\nAnother noble is abroad in the kingdom of Torvasken just now.\n");
     print_text("Pray return in a few minutes, when the roads are clear.\n\n");

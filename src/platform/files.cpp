@@ -138,8 +138,8 @@ bool platform_replace_keeping_backup(const std::string& from, const std::string&
 bool platform_lock_for_life(const std::string& path, int wait_ms) {
     static int held = -1;
     if (held >= 0) return true;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return true;   // a directory we cannot lock in: play on unguarded
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;   // nothing to lock: the load will say what is missing
     for (int waited = 0;; waited += 100) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             held = fd;   // kept open: the lock lasts until the program ends

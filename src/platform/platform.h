@@ -102,8 +102,8 @@ bool platform_write_durable(const std::string& path, const std::string& data, st
 // that never leaves `to` missing or partial; then syncs the directory.
 bool platform_replace_keeping_backup(const std::string& from, const std::string& to,
                                      const std::string& bak, std::string* why);
-// Takes the exclusive lock on `path` (created when missing) for the rest of
-// the program, waiting up to wait_ms for another holder to let go. False when
+// Takes the exclusive lock on `path` (a file or a directory; nothing is
+// created) for the rest of the program, waiting up to wait_ms for another holder to let go. False when
 // another process still holds it. Called once by the start-up.
 bool platform_lock_for_life(const std::string& path, int wait_ms);
 
