@@ -9,15 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-void center_fmt(const char* format, ...) {
-    char line[82];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    center(line);
-}
-
 bool compass_answer(const char* answer) {
     static const char* const valid[] = {"N", "NW", "NE", "W", "E", "SW", "SE", "S", "+"};
     for (const char* v : valid)

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-// Formats like print_fmt and prints the result centred.
-void center_fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // True for the eight compass answers and "+".
 bool compass_answer(const char* answer);

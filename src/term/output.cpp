@@ -75,6 +75,15 @@ void print_fmt(const char* format, ...) {
     print_text(buffer);
 }
 
+void center_fmt(const char* format, ...) {
+    char buffer[82];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    center(buffer);
+}
+
 void centred_line(const char* text, int width, char* out, int size) {
     int len = int(std::strlen(text));
     if (len + 2 >= width || width + 1 > size) {

@@ -16,6 +16,8 @@ void print_text(const char* text);
 void print_fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Prints the text centred on a line of door.line_width columns, then CR LF.
 void center(const char* text);
+// Formats like print_fmt, then centres the result.
+void center_fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Selects a PC text attribute (low bits colour, 8 bright, 128 blink); nothing
 // at all without ANSI.
 void set_color(int attribute);
