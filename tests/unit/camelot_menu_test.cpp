@@ -63,13 +63,14 @@ TEST_F(camelot_menu_test, full_menus_and_the_tax_line) {
     current_player.flags |= FLAG_NARROW;
     beggar_shown = true;
     s = run(camelot_menu, "");
-    EXPECT_NE(s.find("     (V)  Visit the Royal Vault\r\n"), std::string::npos);
+    EXPECT_NE(s.find("     (V)  The Vault   (?)  Expert Mode\r\n"), std::string::npos);
     EXPECT_NE(s.find("\n     (T)  Set the Tax Rate in Camelot\r\nEnter your selection : "),
               std::string::npos) << s;
 }
 
 // Both menu files list exactly the commands of the noble's command line, each
-// once, within their widths.
+// once, within their widths, and short enough that the header, the monarch's
+// tax line and the prompt stay on a 24-line screen with them.
 TEST_F(camelot_menu_test, menu_files_list_the_command_line) {
     std::set<char> commands;
     for (char c : std::string("SFGCRQMIKVJPDHXALEWO?")) commands.insert(c);
@@ -77,13 +78,16 @@ TEST_F(camelot_menu_test, menu_files_list_the_command_line) {
         std::ifstream in(name);
         std::string line;
         std::multiset<char> listed;
+        size_t rows = 0;
         while (std::getline(in, line)) {
+            ++rows;
             EXPECT_LT(line.size(), size_t(width)) << name << ": " << line;
             for (size_t at = line.find('('); at != std::string::npos; at = line.find('(', at + 1))
                 if (at + 2 < line.size() && line[at + 2] == ')') listed.insert(line[at + 1]);
         }
         EXPECT_EQ(std::set<char>(listed.begin(), listed.end()), commands) << name;
         EXPECT_EQ(listed.size(), commands.size()) << name;
+        EXPECT_LE(rows, 24u - 5u) << name;
     }
 }
 
