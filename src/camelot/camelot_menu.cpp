@@ -12,7 +12,6 @@
 #include "term/term.h"
 #include "world/world.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -28,9 +27,7 @@ void camelot_header() {
     set_color(2);
     center("THOU ART IN CAMELOT");
     set_color(3);
-    char line[82];
-    std::snprintf(line, sizeof line, "Ruled by the Magnificent %s!", monarch_name);
-    center(line);
+    center_fmt("Ruled by the Magnificent %s!", monarch_name);
     check_time_left();
 }
 

@@ -7,17 +7,10 @@
 #include "world/world.h"
 
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
 constexpr uint32_t WHOLE_ROW = 0x3FFFFFF;   // all 26 columns known
-
-void centred_fmt(const char* format, const char* value) {
-    char line[100];
-    std::snprintf(line, sizeof line, format, value);
-    center(line);
-}
 
 // The grateful beggar may mark one unknown square of a random row; he tries
 // fifteen columns at most.
@@ -31,14 +24,14 @@ void beggar_gift() {
             if (known & (uint32_t(1) << column)) continue;
             char square[3] = {char('A' + column), char('0' + row), '\0'};
             set_known(current_player, square, true);
-            centred_fmt("\"Bless you, your map now shows what is at location %s.\"", square);
+            center_fmt("\"Bless you, your map now shows what is at location %s.\"", square);
             print_text("\n");
             set_color(14);
             center("You look at the beggar in amazement, then walk off shaking your head.");
             return;
         }
     }
-    centred_fmt("\"Perhaps someday I can repay thy kindness, m'%s.\"", player_title_word);
+    center_fmt("\"Perhaps someday I can repay thy kindness, m'%s.\"", player_title_word);
     print_text("\n");
     set_color(14);
     center("You laugh good-naturedly at the unlikely thought and continue upon your way.");
@@ -81,7 +74,7 @@ void beggar() {
     print_text("\n");
     set_color(14);
     show_text_message(0, "BEGGAR", true);
-    centred_fmt("of gold, m'%s, for a poor starving old man without shelter.\"", player_title_word);
+    center_fmt("of gold, m'%s, for a poor starving old man without shelter.\"", player_title_word);
     print_text("\n");
     set_color(10);
     print_text("Do you give him a piece of gold?  ");
