@@ -176,4 +176,21 @@ TEST_F(dragon_test, a_slain_dragon_returns_somewhere_with_a_thousand) {
     ASSERT_EQ(std::strlen(dragon_location), 2u);
     EXPECT_STRNE(dragon_location, "M5");
     EXPECT_EQ(counties[county_index(dragon_location)].guards, DRAGON_LAIR);
+
+    // The column is drawn before the row; a draw of Camelot is drawn again.
+    counties[county_index(dragon_location)].guards = 0;
+    dragon_location[0] = '\0';
+    seed_where([] { return random_below(26) == 7 && random_below(10) == 3; });
+    move_dragon(0);
+    EXPECT_STREQ(dragon_location, "H3");
+    counties[county_index("H3")].guards = 0;
+    dragon_location[0] = '\0';
+    uint32_t seed = seed_where([] { return random_below(26) == 12 && random_below(10) == 5; });
+    random_below(26);
+    random_below(10);
+    char next[3] = {char('A' + random_below(26)), 0, 0};
+    next[1] = char('0' + random_below(10));
+    seed_random(seed);
+    move_dragon(0);
+    EXPECT_STREQ(dragon_location, next);
 }

@@ -139,3 +139,30 @@ TEST_F(pigeons, answering_no_at_the_review_starts_again_from_the_addressee) {
     EXPECT_EQ(file.substr(0, 12), std::string("KING ARTHUR\0", 12));
     EXPECT_EQ(file.substr(46, 4), std::string("two\0", 4));
 }
+
+TEST_F(pigeons, what_a_kept_pigeon_is_told_by_its_age) {
+    // Today is 12/22/26. The sysop's answer, the block he is shown, what the file keeps.
+    struct {
+        const char* to;
+        const char* date;
+        const char* told;
+        bool file_kept;
+    } cases[] = {
+        {"PUBLIC NOTICE", "12/14/26", "lest the goats eat them", false},   // 8 days: a week is all
+        {"PUBLIC NOTICE", "12/15/26", "loyal pigeon grows bored", true},   // 7 days: still up
+        {"LORD BORS", "11/22/26", "loyal pigeon grows bored", true},       // 30 days
+        {"LORD BORS", "11/21/26", "crumbles to dust", true},               // 31 days: nothing went, untouched
+    };
+    door.is_sysop = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.to) + " " + c.date);
+        std::string file = file_of({pigeon(c.to, c.date, "Hear ye.")});
+        write("tv2/messages.tvl", file);
+        script_console_start("s ");
+        read_messages();
+        EXPECT_TRUE(shown("(S)ave or (D)elete?"));
+        EXPECT_TRUE(shown(c.told));
+        EXPECT_EQ(platform_file_exists("tv2/messages.tvl"), c.file_kept);
+        if (c.file_kept) EXPECT_EQ(read("tv2/messages.tvl"), file);
+    }
+}
