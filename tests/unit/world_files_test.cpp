@@ -268,6 +268,12 @@ TEST_F(world_files, pruning_drops_the_struck_contract_and_the_stale_ones) {
     prune_thugs_file();
     EXPECT_EQ(read("tv2/thugs.tvl"),
               contracts_bytes({contract("Gwen", "11/22/26", 0), contract("Bors", "12/21/26", 2)}));
+
+    // A record cut off at the end goes, though no whole contract is dropped:
+    // the next hire is appended in step.
+    write("tv2/thugs.tvl", contracts_bytes({contract("Gwen", "12/21/26", 4)}) + std::string(60, 'x'));
+    prune_thugs_file();
+    EXPECT_EQ(read("tv2/thugs.tvl"), contracts_bytes({contract("Gwen", "12/21/26", 4)}));
 }
 
 TEST_F(world_files, pruning_without_a_thugs_file_does_nothing) {
