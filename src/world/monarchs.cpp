@@ -53,7 +53,7 @@ void rulers_list() {
     clear_screen();
     rulers_heading("RULERS of CAMELOT");
     std::FILE* f = std::fopen((std::string(DATA_DIR) + "monarchs.tvl").c_str(), "rb");
-    bool any_file = f != nullptr;
+    int count = 0;
     if (!f) {
         print_text("No true king or queen has yet ascended the throne!\n\n");
         press_a_key();
@@ -61,7 +61,6 @@ void rulers_list() {
         // Each reign is known only when the next coronation has been read; a
         // partial record at the end is no coronation.
         monarch_record shown{}, next{};
-        int count = 0;
         while (read_monarch_record(f, next)) {
             if (count > 0) ruler_line(shown, day_number(next.crowned_on));
             shown = next;
@@ -76,8 +75,7 @@ void rulers_list() {
         if (count > 0) ruler_line(shown, day_number(today));
     }
     print_text("\n");
-    // Always a pause here: after a full page the last monarch stands alone on
-    // the new one, and the menu that follows would clear him unseen.
-    if (any_file) press_a_key();
+    // The pause after a full page counts as the last one.
+    if (count % 14 != 0) press_a_key();
     set_color(15);
 }

@@ -78,8 +78,11 @@ void prune_thugs_file() {
         }
         put_thug_record(kept, t);
     }
+    // A part-written record at the end (a hire cut off) is dropped too: left in
+    // place, it would put every contract appended after it out of step.
+    long file_size = std::ftell(f);
     std::fclose(f);
-    if (!dropped) return;   // nothing to remove: the file stays as it is
+    if (!dropped && file_size == long(kept.size())) return;   // the file stays as it is
     // The copy is written whole before it replaces the file, so the contracts
     // are never lost; a copy that cannot be written leaves the file unchanged.
     std::string why;

@@ -102,6 +102,19 @@ TEST_F(world_files, load_reads_the_map_the_cities_and_the_hoard) {
     EXPECT_EQ(counties_file_bytes(), read("tv2/counties.tvl"));
 }
 
+TEST_F(world_files, the_warlock_draws_his_column_then_his_row_and_never_stands_at_camelot) {
+    lay_out_world();
+    write("tv2/counties.tvl", counties_file_bytes());
+    // Seed 519 draws M5 first (column 12 of 26, row 5 of 10), then W6.
+    seed_random(519);
+    load_world();
+    EXPECT_STREQ(warlock_location, "W6");
+    seed_random(1);   // 346 and 130: A0
+    load_world();
+    EXPECT_STREQ(warlock_location, "A0");
+    EXPECT_EQ(random_draw(), 10982);   // two draws taken, no more
+}
+
 TEST_F(world_files, a_file_without_its_hoard_loads_with_none) {
     lay_out_world();
     std::string bytes = counties_file_bytes();
@@ -268,6 +281,12 @@ TEST_F(world_files, pruning_drops_the_struck_contract_and_the_stale_ones) {
     prune_thugs_file();
     EXPECT_EQ(read("tv2/thugs.tvl"),
               contracts_bytes({contract("Gwen", "11/22/26", 0), contract("Bors", "12/21/26", 2)}));
+
+    // A record cut off at the end goes, though no whole contract is dropped:
+    // the next hire is appended in step.
+    write("tv2/thugs.tvl", contracts_bytes({contract("Gwen", "12/21/26", 4)}) + std::string(60, 'x'));
+    prune_thugs_file();
+    EXPECT_EQ(read("tv2/thugs.tvl"), contracts_bytes({contract("Gwen", "12/21/26", 4)}));
 }
 
 TEST_F(world_files, pruning_without_a_thugs_file_does_nothing) {

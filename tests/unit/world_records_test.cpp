@@ -208,6 +208,9 @@ TEST(county_rules, city_new_day_taxes_and_wages) {
         {"Lord Bors", CITY_SPARED, 20, -40, 0, 20},  // a debt is forgiven first
         {"Lord Bors", CITY_SPARED, 20, 300, 0, 290}, // above ten days' tax it shrinks
         {"Lord Bors", CITY_SPARED, 0, 55, 1, 45},    // no tax: no gain, no division
+        // 16 bits: 30000 x 9 wraps to 7856, a gain of 785; 5000 x 10 wraps negative.
+        {"Lord Bors", CITY_SPARED, 30000, 30000, 0, 30785},
+        {"Lord Bors", CITY_SPARED, 5000, 0, 0, 0},
     };
     for (const row& r : rows) {
         city_record c = new_city(r.owner, r.tax, r.treasury, uint16_t(r.flags | CITY_TAXED_TODAY));
