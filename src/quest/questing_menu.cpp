@@ -5,6 +5,7 @@
 #include "camelot/camelot.h"
 #include "door/door.h"
 #include "door/session.h"
+#include "intrigue/intrigue.h"
 #include "messages/messages.h"
 #include "quest/road_helpers.h"
 #include "quest/war.h"
@@ -229,8 +230,8 @@ void questing_choices(bool show_prompt, char* allowed) {
 void questing_menu() {
     questing_view v = view_now();
     if (carrier_lost()) leave_door();
-    // A hired band's strike at its move comes here, before the first display,
-    // once the thieves' den takes contracts.
+    // A hired band strikes at its move, once a menu, before the first display.
+    check_strike();
     for (;;) {
         show_situation(v);
         char allowed[32];

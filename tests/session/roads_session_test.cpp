@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <chrono>
 #include <functional>
+#include <vector>
 #include <poll.h>
 
 namespace {
@@ -198,7 +199,7 @@ struct potion_trip {
     player_record saved{};
 };
 
-potion_trip potion_to_h7(int32_t gold, uint16_t potions) {
+potion_trip potion_to_h7(int32_t gold, uint16_t potions, const std::string& seed = "1") {
     potion_trip trip;
     road_kingdom rk([&](player_record& me) {
         std::strcpy(me.location, "E5");
@@ -211,7 +212,7 @@ potion_trip potion_to_h7(int32_t gold, uint16_t potions) {
         set_terrain("E5", 3);
         set_terrain("H7", 3);
     });
-    session s(rk.k.dir);
+    session s(rk.k.dir, {}, {{"TV2_SEED", seed}});
     EXPECT_TRUE(to_the_menu(s));
     EXPECT_TRUE(play(s, "pH7\ry"));
     trip.screen = strip_ansi(s.screen());
@@ -231,15 +232,19 @@ TEST(roads_session, a_potion_journey_alone_costs_one_potion) {
     EXPECT_EQ(trip.saved.moves_used, 1);
 }
 
-TEST(roads_session, a_purse_of_500_never_spoils_the_potion_and_3100_always_does) {
-    for (int32_t gold : {500, 3100}) {
-        potion_trip trip = potion_to_h7(gold, 5);
+// Seed 139 throws the lowest spoil die (5), as found by trying seeds: it
+// spoils a journey with 600 gold and not one with 500.
+TEST(roads_session, a_purse_of_500_never_spoils_the_potion_600_may_and_3100_always_does) {
+    struct { int32_t gold; const char* seed; bool spoils; } cases[] = {
+        {500, "1", false}, {500, "139", false}, {600, "139", true}, {3100, "1", true}};
+    for (auto& c : cases) {
+        potion_trip trip = potion_to_h7(c.gold, 5, c.seed);
         NEED(trip);
         std::string arrived = square_after(trip.screen, "Thou hast arrived at ");
         bool spoiled = trip.screen.find("My Lord, the potion hath gone BAD!") != std::string::npos;
-        EXPECT_EQ(spoiled, gold > 3000) << gold;
-        EXPECT_EQ(std::string(trip.saved.location), spoiled ? arrived : "H7") << gold;
-        EXPECT_EQ(trip.saved.potions, 4) << gold;
+        EXPECT_EQ(spoiled, c.spoils) << c.gold << " seed " << c.seed;
+        EXPECT_EQ(std::string(trip.saved.location), spoiled ? arrived : "H7") << c.gold;
+        EXPECT_EQ(trip.saved.potions, 4) << c.gold;
     }
 }
 
@@ -293,33 +298,46 @@ TEST(roads_session, a_swamp_at_19_moves_ends_the_day_at_20) {
     EXPECT_STREQ(me.location, "E4");
 }
 
-TEST(roads_session, three_desert_squares_slay_by_factors_two_three_and_four) {
+// Three marches south across the desert from E4 with 100 knights; the slain
+// of each square.
+std::vector<int> desert_crossing(const std::string& seed) {
+    std::vector<int> slain;
     road_kingdom rk([](player_record& me) {
         std::strcpy(me.location, "E4");
         me.knights = 100;
     });
-    NEED(rk);
+    if (!rk.ready) return slain;
     rk.edit_counties([] {
         set_terrain("E4", 3);
         for (const char* d : {"E5", "E6", "E7"}) set_terrain(d, 1);
     });
-    session s(rk.k.dir);
-    ASSERT_TRUE(to_the_menu(s));
+    session s(rk.k.dir, {}, {{"TV2_SEED", seed}});
+    EXPECT_TRUE(to_the_menu(s));
     int knights = 100;
     for (int factor = 2; factor <= 4; ++factor) {
-        ASSERT_TRUE(play(s, "tS\r"));
+        EXPECT_TRUE(play(s, "tS\r"));
         std::string shown = strip_ansi(s.screen());
         size_t at = shown.rfind("Alas! ");
-        ASSERT_NE(at, std::string::npos);
-        int slain = std::atoi(shown.c_str() + at + 6);
+        if (at == std::string::npos) break;
+        slain.push_back(std::atoi(shown.c_str() + at + 6));
         bool fits = false;
-        for (int d = 6; d <= 10; ++d) fits |= slain == knights * factor / d;
-        EXPECT_TRUE(fits) << slain << " of " << knights << " at factor " << factor;
-        knights -= slain;
+        for (int d = 6; d <= 10; ++d) fits |= slain.back() == knights * factor / d;
+        EXPECT_TRUE(fits) << slain.back() << " of " << knights << " at factor " << factor;
+        knights -= slain.back();
     }
     leave(s);
     EXPECT_EQ(rk.saved().knights, knights);
     EXPECT_STREQ(rk.saved().location, "E7");
+    return slain;
+}
+
+TEST(roads_session, three_desert_squares_slay_by_factors_two_three_and_four) {
+    road_kingdom probe([](player_record&) {});
+    NEED(probe);
+    EXPECT_EQ(desert_crossing("1").size(), 3u);
+    // Seed 236 throws the lowest loss die (6) on all three squares, as found
+    // by trying seeds: a change in the draws before the march moves it.
+    EXPECT_EQ(desert_crossing("236"), (std::vector<int>{33, 33, 22}));
 }
 
 // A small band with an empty purse in the greenwood: the first visit of the
