@@ -54,6 +54,7 @@ void rulers_list() {
     rulers_heading("RULERS of CAMELOT");
     std::FILE* f = std::fopen((std::string(DATA_DIR) + "monarchs.tvl").c_str(), "rb");
     int count = 0;
+    bool have_roll = f != nullptr;
     if (!f) {
         print_text("No true king or queen has yet ascended the throne!\n\n");
         press_a_key();
@@ -75,7 +76,9 @@ void rulers_list() {
         if (count > 0) ruler_line(shown, day_number(today));
     }
     print_text("\n");
-    // The pause after a full page counts as the last one.
-    if (count % 14 != 0) press_a_key();
+    // A roll always ends with a pause: after exactly 14, 28, ... coronations the
+    // reigning monarch stands alone on a fresh page, and the menu would clear
+    // him unseen. Without a roll the pause above was the last.
+    if (have_roll) press_a_key();
     set_color(15);
 }

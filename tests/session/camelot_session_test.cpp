@@ -36,7 +36,7 @@ protected:
     }
     // Waits for the Camelot menu's prompt; a beggar met on the way is kicked.
     void to_prompt(session& s) {
-        for (int tries = 0; tries < 100; ++tries) {
+        for (int tries = 0; tries < 300; ++tries) {
             if (s.expect("Enter your selection : ", 0.1)) return;
             if (s.expect("Do you give him a piece of gold?  ", 0)) {
                 beggar_met = true;

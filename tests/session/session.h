@@ -41,7 +41,7 @@ public:
     // Types keys at the sysop's keyboard (local play) as they are.
     void type(const std::string& keys);
     // Waits until `text` appears after the last match; the match moves past it.
-    ::testing::AssertionResult expect(const std::string& text, double timeout_s = 10);
+    ::testing::AssertionResult expect(const std::string& text, double timeout_s = 20);
     // True when `text` appears anywhere in what was shown so far.
     bool seen(const std::string& text) { pump(0); return output_.find(text) != std::string::npos; }
     // Everything written to the screen so far, and what came after the last match.

@@ -220,7 +220,7 @@ TEST_F(rankings_roll, rulers_continue_on_a_new_page_after_fourteen) {
     EXPECT_EQ(script_console_keys_left(), 0u);   // one pause per page
 
     // Exactly fourteen: the last monarch stands alone on the second page, and
-    // the page's pause counts as the last one: no second wait.
+    // the list still waits, so that he is seen.
     write("tv2/monarchs.tvl", file.substr(0, 14 * 46));
     script_console_start("abc");
     rulers_list();
@@ -228,14 +228,14 @@ TEST_F(rankings_roll, rulers_continue_on_a_new_page_after_fourteen) {
     page = screen.find("RULERS of CAMELOT (continued)");
     ASSERT_NE(page, std::string::npos);
     EXPECT_GT(screen.find("King Number 13 "), page);
-    EXPECT_EQ(script_console_keys_left(), 2u);
+    EXPECT_EQ(script_console_keys_left(), 1u);
 
-    // A roll with no coronation in it: the headings, and no wait at all.
+    // A roll with no coronation in it: the headings and the one wait.
     write("tv2/monarchs.tvl", "");
     script_console_start("a");
     rulers_list();
     screen = script_console_screen();
     EXPECT_NE(screen.find("Reign (Days)"), std::string::npos);
     EXPECT_EQ(screen.find("No true king"), std::string::npos);
-    EXPECT_EQ(script_console_keys_left(), 1u);
+    EXPECT_EQ(script_console_keys_left(), 0u);
 }
