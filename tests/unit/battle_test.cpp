@@ -355,3 +355,16 @@ TEST_F(battle_field, a_last_knight_ordered_against_the_throne_deserts_rudely_and
     EXPECT_EQ(current_player.knights, 1);   // the roundup of a lone knight takes nobody
     EXPECT_EQ(o.won, 0);
 }
+
+TEST_F(battle_field, the_roundup_of_a_retreat_takes_fewer_than_a_quarter_of_the_retinue) {
+    // Round one: risk 1 slays nobody on either side; the roundup then draws
+    // random_below((11 + 1) / 4) = 2 of the eleven (a draw that would be 1 of
+    // random_below(11 / 4)).
+    seed_where([] { return random_below(2) == 0 && random_below(2) == 0 && random_below(3) == 2; });
+    current_player.knights = 11;
+    outcome o = fight("1\rrx", 9, false);
+    EXPECT_EQ(current_player.knights, 9);
+    EXPECT_TRUE(shown("     2     dead         0"));
+    EXPECT_EQ(o.defenders, 9);
+    EXPECT_EQ(o.won, 0);
+}
