@@ -355,3 +355,34 @@ TEST_F(battle_field, a_last_knight_ordered_against_the_throne_deserts_rudely_and
     EXPECT_EQ(current_player.knights, 1);   // the roundup of a lone knight takes nobody
     EXPECT_EQ(o.won, 0);
 }
+
+TEST_F(battle_field, the_roundup_of_a_retreat_takes_fewer_than_a_quarter_of_the_retinue) {
+    // Round one: risk 1 slays nobody on either side; the roundup then draws
+    // random_below((11 + 1) / 4) = 2 of the eleven (a draw that would be 1 of
+    // random_below(11 / 4)).
+    seed_where([] { return random_below(2) == 0 && random_below(2) == 0 && random_below(3) == 2; });
+    current_player.knights = 11;
+    outcome o = fight("1\rrx", 9, false);
+    EXPECT_EQ(current_player.knights, 9);
+    EXPECT_TRUE(shown("     2     dead         0"));
+    EXPECT_EQ(o.defenders, 9);
+    EXPECT_EQ(o.won, 0);
+}
+
+TEST_F(battle_field, fifteen_knights_left_may_fight_on_for_the_throne_and_fourteen_flee) {
+    struct { uint16_t knights; bool fights; } cases[] = {{30, true}, {29, false}};
+    for (auto& c : cases) {
+        start_kingdom();
+        int k = add_player("Arthur", true, "M5", 0);
+        crown(players[k]);
+        stand_at("M5");
+        // Round one risks 15 and loses 15 of them (random_below(16) = 15).
+        seed_where([] { random_below(16); return random_below(16) == 15; });
+        current_player.knights = c.knights;
+        uint16_t defenders = 30;
+        int deserted = 0;
+        play("15\rfxx", [&] { battle("M5", defenders, true, deserted, monarch_name); });
+        EXPECT_EQ(shown("Thou art Merciless!"), c.fights) << c.knights;
+        EXPECT_EQ(shown("they look about in panic"), !c.fights) << c.knights;
+    }
+}

@@ -22,6 +22,7 @@ TEST_F(cities_war, royal_visit_takes_a_quarter_of_the_coffers_or_of_the_garrison
         {0, 46, 0, 5, 0, 40, "A tenth of his knights"},
         {0, 45, 0, 11, 0, 34, "a quarter of the garrison"},
         {0, 4, 0, 1, 0, 3, "a quarter of the garrison"},
+        {0, 6, 0, 2, 0, 4, "a quarter of the garrison"},           // a quarter rounded: (6 + 2) / 4
     };
     for (auto& c : cases) {
         script_console_take_screen();
@@ -62,11 +63,11 @@ TEST_F(cities_war, royal_tribute_is_taken_once_a_day_and_never_from_a_defiant_or
 TEST_F(cities_war, a_city_without_leaders_costs_the_monarch_a_quarter_of_his_purse_once_a_day) {
     crown(current_player);
     stand_at("D4");
-    current_player.gold = 101;
+    current_player.gold = 102;
     city_record& city = make_city("D4", "", 8, 0, 0);
     ASSERT_TRUE(play("x", city_visit));
     EXPECT_TRUE(shown("Nobody cometh forth to greet thee."));
-    EXPECT_EQ(current_player.gold, 101 - 25);   // (101 + 2) / 4
+    EXPECT_EQ(current_player.gold, 102 - 26);   // (102 + 2) / 4, rounded
     EXPECT_TRUE(city.city_flags & CITY_TAXED_TODAY);
     script_console_take_screen();
     ASSERT_TRUE(play("x", city_visit));
