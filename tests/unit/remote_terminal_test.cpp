@@ -8,7 +8,9 @@
 #include "unit/pty_line.h"
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -189,6 +191,32 @@ double until_the_door_ends(F f, int& status) {
                     std::to_string(int(took)) + " s, " + std::to_string(sent.size()) + " sent");
 }
 
+// The stall watchdogs count whole seconds: a line held by XOFF that frees
+// itself within the allowance, counted so, keeps the call. The held caller
+// lets go at `release` seconds after a whole second of the clock; `what` then
+// runs to its end and everything reaches him.
+[[noreturn]] void caller_lets_go_after(double release, void (*what)(), size_t bytes) {
+    pty_line caller;
+    start_child_call(caller);
+    caller.type("\x13");   // XOFF
+    serial_wait(door.port, 100);
+    double whole;
+    while (std::modf(now_fraction(), &whole) > 0.05) platform_pause_ms(10);
+    double start = now_fraction();
+    std::thread xon([&] {
+        while (now_fraction() - start < release) platform_pause_ms(10);
+        caller.type("\x11");
+    });
+    int status;
+    double took = until_the_door_ends(what, status);
+    xon.join();
+    std::string sent = caller.read(bytes, 3);
+    bool ok = status == -1 && sent.size() == bytes;
+    verdict(ok, "held until " + std::to_string(release) + ": status " + std::to_string(status) +
+                    " after " + std::to_string(took) + " s, " + std::to_string(sent.size()) +
+                    " sent");
+}
+
 }  // namespace
 
 TEST(remote_watchdogs, an_idle_caller_hears_bells_from_120_s_and_is_let_go_at_about_186_s) {
@@ -210,4 +238,20 @@ TEST(remote_watchdogs, a_caller_who_stalls_the_line_ends_the_call_unsaved) {
     ::setenv("TV2_CLOCK_SCALE", FAST_CLOCK, 1);
     EXPECT_EXIT(caller_stalls_the_line(), ::testing::ExitedWithCode(0), "stalled");
     ::unsetenv("TV2_CLOCK_SCALE");
+}
+
+// print_text ends a call whose line will not drain in more than 5 whole
+// seconds; one that drains at 5.5 seconds is in time.
+TEST(remote_watchdogs, a_line_that_drains_within_the_whole_seconds_keeps_the_call) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(caller_lets_go_after(5.5, [] { print_text(std::string(90, 'z').c_str()); }, 90),
+                ::testing::ExitedWithCode(0), "held until 5.5");
+}
+
+// send_char holds back above 100 queued characters; a queue that falls below
+// 80 at 9.5 seconds (clock read before the pause) is still in time.
+TEST(remote_watchdogs, a_queue_that_falls_in_the_tenth_second_keeps_the_call) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(caller_lets_go_after(9.5, [] { for (int i = 0; i < 110; ++i) send_char('q'); }, 110),
+                ::testing::ExitedWithCode(0), "held until 9.5");
 }
