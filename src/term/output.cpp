@@ -42,6 +42,14 @@ void send_built(const char* line, int n) {
     drain_line();
 }
 
+// A line that a watchdog has given up on takes no more output: the goodbye
+// of leave_door goes to the local screen alone, so it cannot stall on the
+// same line and call leave_door again from within.
+[[noreturn]] void give_up_on_the_line() {
+    door.carrier_gone = true;
+    leave_door();
+}
+
 }  // namespace
 
 void print_text(const char* text) {
@@ -158,11 +166,11 @@ void clear_screen() {
                 platform_pause_ms(10);
                 now = now_seconds();
             }
-        if (now - start > 5 && !door.leaving) leave_door();
+        if (now - start > 5 && !door.leaving) give_up_on_the_line();
         for (;;) {
             int refused = serial_send(door.port, (unsigned char)*p);
             now = now_seconds();
-            if (now - start > 6 && !door.leaving) leave_door();
+            if (now - start > 6 && !door.leaving) give_up_on_the_line();
             if (refused == 0) break;
             if (now - start > 6) break;   // leaving: give up on the stalled line
             serial_wait(door.port, 0);
@@ -184,13 +192,13 @@ void send_char(int c) {
             platform_pause_ms(200);
             if (serial_tx_count(door.port) < 80) break;
         } while (now - start < 10);
-        if (now - start > 9) leave_door();
+        if (now - start > 9) give_up_on_the_line();
     }
     while (serial_send(door.port, c & mask) != 0) {
         carrier_lost();   // its 2-second confirmation slows the retries on a dead line
         if (now_seconds() - start > 15) {
             if (door.leaving) return;   // the goodbye is lost with the line
-            leave_door();
+            give_up_on_the_line();
         }
         serial_wait(door.port, 0);
         platform_pause_ms(50);

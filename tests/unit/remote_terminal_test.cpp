@@ -2,15 +2,17 @@
 // line (a pseudo-terminal the test holds): what he receives with and without
 // ANSI, his keys, and the watchdogs that give the line back when he goes idle,
 // hangs up or stalls. The watchdogs run in a child on a fast clock.
+#include "platform/console_script.h"
 #include "serial/serial.h"
 #include "term/term.h"
 #include "unit/in_kingdom.h"
 #include "unit/pty_line.h"
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -217,6 +219,30 @@ double until_the_door_ends(F f, int& status) {
                     " sent");
 }
 
+// A caller who holds the line with XOFF while more than 100 characters wait:
+// send_char gives up after 10 seconds, and the goodbye of leave_door is not
+// offered to the same dead line, where it would stall and call leave_door
+// again from within.
+[[noreturn]] void caller_holds_a_full_queue() {
+    pty_line caller;
+    start_child_call(caller);
+    script_console_start("");   // the sysop's screen, read afterwards
+    ::alarm(30);                 // a door that never ends fails, it does not hang
+    caller.type("\x13");
+    serial_wait(door.port, 100);
+    int status;
+    double took = until_the_door_ends([] { for (int i = 0; i < 110; ++i) send_char('q'); }, status);
+    std::string shown = script_console_screen();
+    size_t goodbyes = 0;
+    for (size_t at = 0; (at = shown.find("Returning you to your BBS...", at)) != std::string::npos; ++at)
+        ++goodbyes;
+    std::string sent = caller.read(SIZE_MAX, 0.5, 100);
+    bool ok = status == 0 && goodbyes == 1 && took >= 9 && took < 14 && sent.empty();
+    verdict(ok, "held: status " + std::to_string(status) + " after " + std::to_string(int(took)) +
+                    " s, " + std::to_string(goodbyes) + " goodbyes, " + std::to_string(sent.size()) +
+                    " sent");
+}
+
 }  // namespace
 
 TEST(remote_watchdogs, an_idle_caller_hears_bells_from_120_s_and_is_let_go_at_about_186_s) {
@@ -254,4 +280,11 @@ TEST(remote_watchdogs, a_queue_that_falls_in_the_tenth_second_keeps_the_call) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(caller_lets_go_after(9.5, [] { for (int i = 0; i < 110; ++i) send_char('q'); }, 110),
                 ::testing::ExitedWithCode(0), "held until 9.5");
+}
+
+TEST(remote_watchdogs, a_held_line_ends_the_call_with_one_goodbye) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ::setenv("TV2_CLOCK_SCALE", FAST_CLOCK, 1);
+    EXPECT_EXIT(caller_holds_a_full_queue(), ::testing::ExitedWithCode(0), "held: status 0");
+    ::unsetenv("TV2_CLOCK_SCALE");
 }
