@@ -23,6 +23,7 @@ namespace {
 // caller who finds it held is asked to come back, and nothing is written.
 void keep_out_a_second_caller() {
     if (platform_lock_for_life(DATA_DIR, 10000)) return;
+    if (platform_hangup_seen()) quit_door();   // the caller went while we waited
     sysop_log("Torvasken! is in use on another node; caller asked to return later.");
     print_text("\nAnother noble is abroad in the kingdom of Torvasken just now.\n");
     print_text("Pray return in a few minutes, when the roads are clear.\n\n");

@@ -149,7 +149,7 @@ bool platform_lock_for_life(const std::string& path, int wait_ms) {
             ::close(fd);
             return true;
         }
-        if (waited >= wait_ms) break;
+        if (waited >= wait_ms || platform_hangup_seen()) break;   // no caller waits now
         platform_pause_ms(100);
     }
     ::close(fd);

@@ -3,6 +3,8 @@
 // stdout, as most BBSes on Linux hand a door its caller.
 #include "serial/line.h"
 
+#include "platform/platform.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -188,11 +190,12 @@ void transmit(line_backend& line, port_state& port) {
     }
 }
 
+// Everything on its way is lost with the line, even what an XOFF held back.
 void discard_output(line_backend& line, port_state& port) {
     line.in_flight.clear();
     line.in_flight_at = 0;
-    while (port_take_for_transmitter(port) >= 0) {
-    }
+    port_flush_tx(port);
+    port.urgent = -1;
 }
 
 }  // namespace
@@ -261,6 +264,9 @@ int line_modem_lines(line_backend& line) {
 }
 
 bool line_pump(line_backend& line, port_state& port, int console_fd, int real_ms) {
+    // The BBS has taken the line back: whatever the descriptor still accepts,
+    // no caller reads it now, and no wait may hold the door on it.
+    if (platform_hangup_seen()) lose_carrier(line);
     pollfd fds[3];
     int n = 0, in_at = -1, out_at = -1, console_at = -1;
     if (!line.hung_up) {

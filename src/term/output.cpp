@@ -16,16 +16,19 @@ namespace {
 // The built line of one print_text; longer text goes out in several.
 constexpr int BUILT_LINE = 95;
 
-// Waits while the transmit queue is fuller than `limit`, pumping the line;
-// answers false when `seconds` have passed first.
-bool drain_below(int limit, double seconds, int pause_ms) {
-    double start = now_fraction();
-    while (serial_tx_count(door.port) > limit) {
-        if (now_fraction() - start > seconds) return false;
+// The watchdogs count whole seconds of the session clock, as the tick clock
+// did: "more than 5 seconds" is a difference of two truncated readings.
+
+// The line's end of every print_text: the caller's screen stays in step with
+// the game; a queue that will not drain to 10 characters in more than 5
+// seconds is a dead line, and the call ends without saving.
+void drain_line() {
+    int32_t start = now_seconds();
+    while (serial_tx_count(door.port) > 10) {
         serial_wait(door.port, 0);
-        platform_pause_ms(pause_ms);
+        platform_pause_ms(200);
+        if (now_seconds() - start > 5) quit_door();
     }
-    return true;
 }
 
 void send_built(const char* line, int n) {
@@ -36,9 +39,15 @@ void send_built(const char* line, int n) {
         return;
     }
     for (int i = 0; i < n; ++i) send_char((unsigned char)line[i]);
-    // The caller's screen stays in step with the game; a line that will not
-    // drain in 5 seconds is dead, and the call ends without saving.
-    if (!drain_below(10, 5.0, 200)) quit_door();
+    drain_line();
+}
+
+// A line that a watchdog has given up on takes no more output: the goodbye
+// of leave_door goes to the local screen alone, so it cannot stall on the
+// same line and call leave_door again from within.
+[[noreturn]] void give_up_on_the_line() {
+    door.carrier_gone = true;
+    leave_door();
 }
 
 }  // namespace
@@ -148,19 +157,22 @@ void clear_screen() {
         return;
     }
     local_name_line();
-    double start = now_fraction();
+    int32_t start = now_seconds();
+    int32_t now = start;
     for (const char* p = "\033[2J"; *p; ++p) {
         if (serial_tx_count(door.port) > 100)
-            while (serial_tx_count(door.port) >= 80 && now_fraction() - start <= 6) {
+            while (serial_tx_count(door.port) >= 80 && now - start < 6) {
                 serial_wait(door.port, 0);
                 platform_pause_ms(10);
+                now = now_seconds();
             }
-        if (now_fraction() - start > 5 && !door.leaving) leave_door();
+        if (now - start > 5 && !door.leaving) give_up_on_the_line();
         for (;;) {
             int refused = serial_send(door.port, (unsigned char)*p);
-            if (now_fraction() - start > 6 && !door.leaving) leave_door();
+            now = now_seconds();
+            if (now - start > 6 && !door.leaving) give_up_on_the_line();
             if (refused == 0) break;
-            if (now_fraction() - start > 6) break;   // leaving: give up on the stalled line
+            if (now - start > 6) break;   // leaving: give up on the stalled line
             serial_wait(door.port, 0);
             platform_pause_ms(10);
         }
@@ -169,20 +181,24 @@ void clear_screen() {
 
 void send_char(int c) {
     int mask = door.ansi ? 0xFF : 0x7F;
-    double start = now_fraction();
+    int32_t start = now_seconds();
     if (serial_tx_count(door.port) > 100) {
+        // The clock is read before each pause: a queue that drains in the
+        // tenth second still counts as drained in time.
+        int32_t now;
         do {
+            now = now_seconds();
             serial_wait(door.port, 0);
             platform_pause_ms(200);
             if (serial_tx_count(door.port) < 80) break;
-        } while (now_fraction() - start < 10);
-        if (now_fraction() - start > 9) leave_door();
+        } while (now - start < 10);
+        if (now - start > 9) give_up_on_the_line();
     }
     while (serial_send(door.port, c & mask) != 0) {
         carrier_lost();   // its 2-second confirmation slows the retries on a dead line
-        if (now_fraction() - start > 15) {
+        if (now_seconds() - start > 15) {
             if (door.leaving) return;   // the goodbye is lost with the line
-            leave_door();
+            give_up_on_the_line();
         }
         serial_wait(door.port, 0);
         platform_pause_ms(50);

@@ -2,7 +2,10 @@
 // starts, and how it refuses when it cannot run.
 #include "session/session.h"
 
+#include <chrono>
 #include <csignal>
+#include <fstream>
+#include <string>
 
 TEST(door_start, missing_drop_file_stops_cleanly_writing_nothing) {
     kingdom k;
@@ -42,6 +45,37 @@ TEST(door_start, a_second_caller_is_kept_out_while_the_kingdom_is_in_use) {
     EXPECT_EQ(second.wait_exit(), 0);
     EXPECT_NE(k.read_file("sysmsgs.tv2").find("in use on another node"), std::string::npos);
     EXPECT_EQ(k.read_file("tv2/users.tvl"), users_before);
+    first.signal(SIGHUP);
+    EXPECT_EQ(first.wait_exit(), 0);
+}
+
+namespace {
+
+// True once the process catches SIGHUP (its handlers are installed).
+bool catches_sighup(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigCgt:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16) & 1;
+    return false;
+}
+
+}  // namespace
+
+TEST(door_start, a_caller_who_hangs_up_while_the_kingdom_is_in_use_goes_at_once) {
+    kingdom k;
+    ASSERT_TRUE(k.lay_out());
+    k.write_dorinfo("JANE", "DOE");
+    session first(k.dir);
+    ASSERT_TRUE(first.expect("Press a Key"));
+    session second(k.dir);   // waits up to 10 seconds for the kingdom
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!catches_sighup(second.pid()) && std::chrono::steady_clock::now() < until) second.seen("");
+    auto at = std::chrono::steady_clock::now();
+    second.signal(SIGHUP);
+    EXPECT_EQ(second.wait_exit(), 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - at).count(), 2);
+    EXPECT_EQ(k.read_file("sysmsgs.tv2").find("in use on another node"), std::string::npos);
     first.signal(SIGHUP);
     EXPECT_EQ(first.wait_exit(), 0);
 }

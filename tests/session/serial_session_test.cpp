@@ -9,11 +9,13 @@
 #include "unit/pty_line.h"
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <termios.h>
 
 namespace {
 
@@ -290,5 +292,58 @@ TEST(remote_call, port_0_with_remote_1_plays_locally_and_leaves_the_line_alone) 
     EXPECT_TRUE(s.expect(GOODBYE));
     EXPECT_EQ(end_of_call(s), 0);
     EXPECT_EQ(caller.read(SIZE_MAX, 0.3, 100), "");
+    EXPECT_EQ(gwen_last_date(k), "12/22/26");
+}
+
+namespace {
+
+// The pseudo-terminal's modes as the door left them (the master reads the
+// slave's settings).
+bool cooked(int master) {
+    termios t{};
+    return ::tcgetattr(master, &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+}  // namespace
+
+// The BBS ends a door whose caller has gone with SIGHUP, SIGTERM 5 seconds
+// later and SIGKILL after that: either signal at a key wait is a lost carrier,
+// the day is saved, the sysop's terminal is put back, all well within 5 seconds.
+TEST(hang_up, either_signal_at_a_key_wait_saves_and_ends_at_once_locally_or_remotely) {
+    for (bool remote : {false, true})
+        for (int sig : {SIGHUP, SIGTERM}) {
+            kingdom k;
+            NEED_KINGDOM(k);
+            if (!remote) k.write_dorinfo("JANE", "DOE", 60, "COM0");
+            pty_line caller;
+            session s(k.dir, {}, {{"TV2_COM1", caller.path}});
+            if (remote)
+                ASSERT_TRUE(to_the_camelot_menu(caller, s));
+            else
+                ASSERT_TRUE(to_the_camelot_menu(s, s));
+            EXPECT_FALSE(cooked(s.fd()));   // raw keys while the door runs
+            auto at = std::chrono::steady_clock::now();
+            s.signal(sig);
+            EXPECT_EQ(s.wait_exit(5), 0) << remote << " " << sig;
+            EXPECT_LT(seconds_since(at), 3) << remote << " " << sig;
+            EXPECT_EQ(gwen_last_date(k), "12/22/26") << remote << " " << sig;
+            EXPECT_TRUE(cooked(s.fd())) << remote << " " << sig;
+        }
+}
+
+// A caller whose line is held by XOFF and whom the BBS then hangs up: the
+// stalled output is lost with the line, and the call still ends saved.
+TEST_F(gwen_on_com1, a_hang_up_on_a_stalled_line_ends_the_call_saved_at_once) {
+    ASSERT_TRUE(call_to_the_menu());
+    caller.type("\x13" "r");   // XOFF, then the rulers' list
+    caller.read(SIZE_MAX, 0.5, 300);
+    auto at = std::chrono::steady_clock::now();
+    s->signal(SIGHUP);
+    EXPECT_EQ(end_of_call(*s, 8), 0);
+    EXPECT_LT(seconds_since(at), 4);
     EXPECT_EQ(gwen_last_date(k), "12/22/26");
 }

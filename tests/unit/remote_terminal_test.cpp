@@ -2,13 +2,17 @@
 // line (a pseudo-terminal the test holds): what he receives with and without
 // ANSI, his keys, and the watchdogs that give the line back when he goes idle,
 // hangs up or stalls. The watchdogs run in a child on a fast clock.
+#include "platform/console_script.h"
 #include "serial/serial.h"
 #include "term/term.h"
 #include "unit/in_kingdom.h"
 #include "unit/pty_line.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -189,6 +193,56 @@ double until_the_door_ends(F f, int& status) {
                     std::to_string(int(took)) + " s, " + std::to_string(sent.size()) + " sent");
 }
 
+// The stall watchdogs count whole seconds: a line held by XOFF that frees
+// itself within the allowance, counted so, keeps the call. The held caller
+// lets go at `release` seconds after a whole second of the clock; `what` then
+// runs to its end and everything reaches him.
+[[noreturn]] void caller_lets_go_after(double release, void (*what)(), size_t bytes) {
+    pty_line caller;
+    start_child_call(caller);
+    caller.type("\x13");   // XOFF
+    serial_wait(door.port, 100);
+    double whole;
+    while (std::modf(now_fraction(), &whole) > 0.05) platform_pause_ms(10);
+    double start = now_fraction();
+    std::thread xon([&] {
+        while (now_fraction() - start < release) platform_pause_ms(10);
+        caller.type("\x11");
+    });
+    int status;
+    double took = until_the_door_ends(what, status);
+    xon.join();
+    std::string sent = caller.read(bytes, 3);
+    bool ok = status == -1 && sent.size() == bytes;
+    verdict(ok, "held until " + std::to_string(release) + ": status " + std::to_string(status) +
+                    " after " + std::to_string(took) + " s, " + std::to_string(sent.size()) +
+                    " sent");
+}
+
+// A caller who holds the line with XOFF while more than 100 characters wait:
+// send_char gives up after 10 seconds, and the goodbye of leave_door is not
+// offered to the same dead line, where it would stall and call leave_door
+// again from within.
+[[noreturn]] void caller_holds_a_full_queue() {
+    pty_line caller;
+    start_child_call(caller);
+    script_console_start("");   // the sysop's screen, read afterwards
+    ::alarm(30);                 // a door that never ends fails, it does not hang
+    caller.type("\x13");
+    serial_wait(door.port, 100);
+    int status;
+    double took = until_the_door_ends([] { for (int i = 0; i < 110; ++i) send_char('q'); }, status);
+    std::string shown = script_console_screen();
+    size_t goodbyes = 0;
+    for (size_t at = 0; (at = shown.find("Returning you to your BBS...", at)) != std::string::npos; ++at)
+        ++goodbyes;
+    std::string sent = caller.read(SIZE_MAX, 0.5, 100);
+    bool ok = status == 0 && goodbyes == 1 && took >= 9 && took < 14 && sent.empty();
+    verdict(ok, "held: status " + std::to_string(status) + " after " + std::to_string(int(took)) +
+                    " s, " + std::to_string(goodbyes) + " goodbyes, " + std::to_string(sent.size()) +
+                    " sent");
+}
+
 }  // namespace
 
 TEST(remote_watchdogs, an_idle_caller_hears_bells_from_120_s_and_is_let_go_at_about_186_s) {
@@ -209,5 +263,28 @@ TEST(remote_watchdogs, a_caller_who_stalls_the_line_ends_the_call_unsaved) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::setenv("TV2_CLOCK_SCALE", FAST_CLOCK, 1);
     EXPECT_EXIT(caller_stalls_the_line(), ::testing::ExitedWithCode(0), "stalled");
+    ::unsetenv("TV2_CLOCK_SCALE");
+}
+
+// print_text ends a call whose line will not drain in more than 5 whole
+// seconds; one that drains at 5.5 seconds is in time.
+TEST(remote_watchdogs, a_line_that_drains_within_the_whole_seconds_keeps_the_call) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(caller_lets_go_after(5.5, [] { print_text(std::string(90, 'z').c_str()); }, 90),
+                ::testing::ExitedWithCode(0), "held until 5.5");
+}
+
+// send_char holds back above 100 queued characters; a queue that falls below
+// 80 at 9.5 seconds (clock read before the pause) is still in time.
+TEST(remote_watchdogs, a_queue_that_falls_in_the_tenth_second_keeps_the_call) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(caller_lets_go_after(9.5, [] { for (int i = 0; i < 110; ++i) send_char('q'); }, 110),
+                ::testing::ExitedWithCode(0), "held until 9.5");
+}
+
+TEST(remote_watchdogs, a_held_line_ends_the_call_with_one_goodbye) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ::setenv("TV2_CLOCK_SCALE", FAST_CLOCK, 1);
+    EXPECT_EXIT(caller_holds_a_full_queue(), ::testing::ExitedWithCode(0), "held: status 0");
     ::unsetenv("TV2_CLOCK_SCALE");
 }

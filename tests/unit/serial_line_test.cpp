@@ -151,6 +151,30 @@ TEST_F(serial_line, a_hang_up_drops_the_carrier_once_and_the_line_drains_into_no
     EXPECT_EQ(serial_close(2, false), 0);
 }
 
+// What the caller's XOFF held back is lost with the line when he hangs up, or
+// when the BBS signals that he has: the door's drains never wait on it.
+TEST_F(serial_line, output_held_by_xoff_is_dropped_when_the_line_goes) {
+    for (bool signalled : {false, true}) {
+        pty_line line;
+        ::setenv("TV2_COM2", line.path.c_str(), 1);
+        ASSERT_EQ(open2(), 2);
+        ASSERT_EQ(serial_set_flow(2, true), 0);
+        line.type("\x13");
+        serial_wait(2, 200);
+        for (char c : std::string("held")) serial_send(2, c);
+        EXPECT_EQ(serial_tx_count(2), 4);
+        if (signalled)
+            platform_set_hangup(true);
+        else
+            line.hang_up();
+        serial_wait(2, 100);
+        EXPECT_EQ(serial_tx_count(2), 0) << signalled;
+        EXPECT_FALSE(serial_modem_status(2) & MODEM_CARRIER) << signalled;
+        platform_set_hangup(false);
+        EXPECT_EQ(serial_close(2, false), 0);
+    }
+}
+
 // A pseudo-terminal keeps only the speed and the stop bits (it is always
 // 8 bits without parity), so the codes are read from settings made here.
 TEST(serial_probe, line_settings_give_the_uart_codes) {
