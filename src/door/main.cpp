@@ -8,6 +8,21 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
+
+namespace {
+
+// A fault of the program's own is told to the sysop, never to the caller: on a
+// stdio line the door's standard error may well be the caller's terminal.
+void report_failure(const char* what) {
+    std::string line = std::string("torvasken: ") + what;
+    if (platform_console_silenced())
+        sysop_log(line.c_str());
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     platform_console_start();
@@ -17,11 +32,10 @@ int main(int argc, char** argv) {
     } catch (const door_exit& e) {
         status = e.status;
     } catch (const std::exception& e) {
-        // A fault of the program's own: the caller is not told, the sysop is.
-        std::fprintf(stderr, "torvasken: %s\n", e.what());
+        report_failure(e.what());
         status = 2;
     } catch (...) {
-        std::fprintf(stderr, "torvasken: unexpected failure\n");
+        report_failure("unexpected failure");
         status = 2;
     }
     serial_close_all();

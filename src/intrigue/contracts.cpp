@@ -11,15 +11,6 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-// Equal but for letter case.
-bool same_nocase(const char* a, const char* b) {
-    return std::strlen(a) == std::strlen(b) && find_nocase(a, b) == 0;
-}
-
-}  // namespace
-
 void find_contract_on_arrival() {
     contract_state = 0;
     current_player.flags &= uint16_t(~(FLAG_HIGHWAYMEN_HIRED | FLAG_CUTPURSE_HIRED));
@@ -27,7 +18,7 @@ void find_contract_on_arrival() {
     if (!f) return;
     // Only the first contract on him is live; the others wait their turn.
     while (read_thug_record(f, pending_contract)) {
-        if (!same_nocase(pending_contract.victim, current_player.game_name)) continue;
+        if (!equal_nocase(pending_contract.victim, current_player.game_name)) continue;
         thug_record& t = pending_contract;
         if (t.kind == 'c' || (t.kind == 't' && t.band_size >= 1 && t.band_size <= 15))
             contract_state = 1;

@@ -19,11 +19,6 @@
 
 namespace {
 
-// Equal but for letter case.
-bool same_nocase(const char* a, const char* b) {
-    return std::strlen(a) == std::strlen(b) && find_nocase(a, b) == 0;
-}
-
 // One of the caller's own sentences: told, and his flags set while it runs.
 void announce(const penalty_record& p, bool spent) {
     switch (p.kind) {
@@ -251,7 +246,7 @@ bool apply_penalties() {
     std::string kept;
     for (const penalty_record& r : records) {
         bool spent = penalty_spent(r, now);
-        if (same_nocase(r.name, title.c_str())) {
+        if (equal_nocase(r.name, title.c_str())) {
             announce(r, spent);
             shown = true;
         }

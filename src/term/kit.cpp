@@ -40,6 +40,10 @@ int find_nocase(const char* hay, const char* needle) {
     return -1;
 }
 
+bool equal_nocase(const char* a, const char* b) {
+    return std::strlen(a) == std::strlen(b) && find_nocase(a, b) == 0;
+}
+
 void delete_chars(char* s, int pos, int n) {
     int len = int(std::strlen(s));
     if (pos < 0 || pos >= len || n <= 0) return;

@@ -11,6 +11,8 @@ std::string trim_both(const std::string& s);   // ... and at the start
 bool is_blank(const char* s);                  // empty, or blanks only
 // Position of `needle` in `hay` without regard to case, or -1.
 int find_nocase(const char* hay, const char* needle);
+// True when a and b are the same text without regard to case.
+bool equal_nocase(const char* a, const char* b);
 // Removes n characters of s starting at pos (nothing past the end).
 void delete_chars(char* s, int pos, int n);
 // Upper-cases s in place.

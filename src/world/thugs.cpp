@@ -15,15 +15,6 @@
 
 thug_record pending_contract;
 
-namespace {
-
-// Equal without regard to case: the same length, and one found at the other's start.
-bool same_name(const char* a, const char* b) {
-    return std::strlen(a) == std::strlen(b) && find_nocase(a, b) == 0;
-}
-
-}  // namespace
-
 void put_thug_record(std::string& out, const thug_record& t) {
     put_text(out, t.victim, sizeof t.victim);
     out.push_back(t.kind);
@@ -66,7 +57,7 @@ void prune_thugs_file() {
     thug_record t{};
     while (read_thug_record(f, t)) {
         if (contract_state != 0 && struck &&
-            same_name(t.victim, current_player.game_name)) {
+            equal_nocase(t.victim, current_player.game_name)) {
             contract_state = 0;   // only the first such contract goes
             dropped = true;
             continue;
