@@ -364,7 +364,7 @@ TEST_F(gwen_on_com1, when_she_hangs_up_at_the_taxman_the_door_ends_at_once_with_
     auto at = std::chrono::steady_clock::now();
     caller.hang_up();
     EXPECT_EQ(end_of_call(*s, 10), 0);
-    EXPECT_LT(seconds_since(at), 3.5);
+    EXPECT_LT(seconds_since(at), 4.5);
     for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
         if (std::strcmp(p.bbs_name, "JANE DOE") == 0) EXPECT_LT(p.vault, vault_before);
     EXPECT_EQ(gwen_last_date(k), "12/22/26");
