@@ -83,16 +83,17 @@ std::string rest_of(session& caller, session&) {
     return caller.since_mark();
 }
 
-// The caller presses a key at every pause until the Camelot menu asks him.
+// The caller presses a key at every pause until `text` asks him.
 template <class Caller>
-::testing::AssertionResult to_the_camelot_menu(Caller& caller, session& s, double seconds = 20) {
+::testing::AssertionResult pressing_on_to(const std::string& text, Caller& caller, session& s,
+                                          double seconds = 20) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     std::string rest;
     while (std::chrono::steady_clock::now() < end) {
         rest = rest_of(caller, s);
-        size_t m = rest.find(MENU), p = rest.find(PRESS);
+        size_t m = rest.find(text), p = rest.find(PRESS);
         if (m != std::string::npos && (p == std::string::npos || m < p)) {
-            (void)caller.expect(MENU);
+            (void)caller.expect(text);
             return ::testing::AssertionSuccess();
         }
         if (p != std::string::npos) {
@@ -100,8 +101,13 @@ template <class Caller>
             caller.type(" ");
         }
     }
-    return ::testing::AssertionFailure() << "no Camelot menu; the caller's screen ends:\n"
+    return ::testing::AssertionFailure() << "no \"" << text << "\"; the caller's screen ends:\n"
                                          << strip_ansi(rest);
+}
+
+template <class Caller>
+::testing::AssertionResult to_the_camelot_menu(Caller& caller, session& s, double seconds = 20) {
+    return pressing_on_to(MENU, caller, s, seconds);
 }
 
 // Waits for the door to end while the sysop's screen is read.
@@ -368,4 +374,63 @@ TEST_F(gwen_on_com1, when_she_hangs_up_at_the_taxman_the_door_ends_at_once_with_
     for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
         if (std::strcmp(p.bbs_name, "JANE DOE") == 0) EXPECT_LT(p.vault, vault_before);
     EXPECT_EQ(gwen_last_date(k), "12/22/26");
+}
+
+namespace {
+
+// The sysop's screen less what only he sees: his own clears and the name of
+// whoever is playing.
+std::string mirror_of_the_caller(std::string local) {
+    for (size_t at; (at = local.find("\033[2J\033[H")) != std::string::npos;) local.erase(at, 7);
+    for (size_t at = 0; (at = local.find("(", at)) != std::string::npos;) {
+        size_t end = local.find(")\r\n", at);
+        bool name_line = (at == 0 || local[at - 1] == '\n') && end != std::string::npos &&
+                         local.find('\n', at) == end + 2;
+        if (name_line && end - at <= 31)
+            local.erase(at, end + 3 - at);
+        else
+            ++at;
+    }
+    return local;
+}
+
+}  // namespace
+
+// A newcomer without ANSI on a 40-column terminal plays a whole first call
+// from a line of his own while the sysop watches: registration (Enter as
+// CR LF, a DEL), the status screens, the map in halves, a topic of the
+// sages, a pigeon, the taxman, two marches to a city, and X. Not one escape
+// sequence or 8-bit byte reaches him, and the sysop saw exactly what he did.
+TEST(remote_call, a_plain_narrow_newcomer_plays_a_whole_call_and_the_mirror_agrees) {
+    kingdom k;
+    NEED_KINGDOM(k);
+    k.write_dorinfo("NEW", "COMER", 60, "COM1");
+    pty_line caller;
+    session s(k.dir, {}, {{"TV2_COM1", caller.path}});
+    struct step { const char* wait_for; const char* keys; };
+    const step walk[] = {
+        {"citizen of this", "y"}, {"Lady?'", "lorx\x7f" "d\r\n"}, {"(y/N) ", "\r"},
+        {"ANSI?  (Y/N) ", "n"}, {"per line?  (Y/N) ", "n"},
+        {MENU, "s"}, {MENU, "m"}, {MENU, "a"}, {"Enter choice : ", "3"}, {"Enter choice : ", "\r"},
+        {MENU, "d"}, {"QUIT", "King Arthur the Impotent\r"}, {"Enter line 1 : ", "Hail\r\r\r\r"},
+        {"Is this alright", "y"}, {MENU, "q"}, {"What wouldst thou do now?", "t"},
+        {"Direction?", "s\r"}, {"What wouldst thou do now?", "t"}, {"Direction?", "s\r"},
+        {"Glastonwick", ""}, {"What wouldst thou do now?", "x"},
+    };
+    for (const step& st : walk) {
+        ASSERT_TRUE(pressing_on_to(st.wait_for, caller, s)) << st.wait_for;
+        caller.type(st.keys);
+    }
+    EXPECT_TRUE(caller.expect(GOODBYE));
+    EXPECT_EQ(end_of_call(s), 0);
+    caller.read(SIZE_MAX, 1, 200);
+    EXPECT_TRUE(seven_bit_plain(caller.seen));
+    EXPECT_NE(caller.seen.find("    N O P Q R S T U V W X Y Z"), std::string::npos);   // the map's half
+    EXPECT_EQ(mirror_of_the_caller(s.screen()), caller.seen);
+    EXPECT_NE(s.screen().find("(NEW COMER)\r\n"), std::string::npos);
+    for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
+        if (std::strcmp(p.bbs_name, "NEW COMER") == 0) {
+            EXPECT_STREQ(p.location, "M7");
+            EXPECT_EQ(p.flags & (FLAG_NARROW | FLAG_ANSI), FLAG_NARROW);
+        }
 }
