@@ -31,7 +31,10 @@ void options_menu() {
         print_text("\n");
         switch (key) {
         case 'a':
-            // The call's colour follows the caller's choice at once.
+            // The call's colour follows the caller's choice at once. Colour
+            // turned off leaves his terminal in plain grey, not in the yellow
+            // of the prompt for the rest of the call.
+            if (current_player.flags & FLAG_ANSI) set_color(7);
             current_player.flags ^= FLAG_ANSI;
             door.ansi = current_player.flags & FLAG_ANSI;
             break;

@@ -20,6 +20,7 @@ struct door_state {
     bool     ansi;               // ANSI colour and 8-bit characters to the caller
     uint16_t line_width;         // 80, or 40 for FLAG_NARROW players
     bool     carrier_gone;       // output no longer goes to the caller
+    bool     carrier_dropped;    // carrier_lost has confirmed the loss once
     bool     leaving;            // leave_door has begun
     const char* version;         // shown on the intro screen
 };

@@ -14,12 +14,15 @@ double now_fraction() { return platform_seconds(); }
 
 bool carrier_lost() {
     if (!door.remote) return false;
-    if (platform_hangup_seen()) return true;
+    // Once a loss is confirmed the call is over: the way out asks again and
+    // again, and a caller who is gone is not waited for twice.
+    if (door.carrier_dropped || platform_hangup_seen()) return true;
     if (serial_modem_status(door.port) & MODEM_CARRIER) return false;
     // A dropout shorter than 2 seconds is line noise, not a hang-up.
     platform_pause_ms(2000);
-    if (platform_hangup_seen()) return true;
-    return !(serial_modem_status(door.port) & MODEM_CARRIER);
+    if (!platform_hangup_seen() && (serial_modem_status(door.port) & MODEM_CARRIER)) return false;
+    door.carrier_dropped = true;
+    return true;
 }
 
 int32_t idle_check(int32_t start, int32_t last_beep) {

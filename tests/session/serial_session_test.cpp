@@ -347,3 +347,25 @@ TEST_F(gwen_on_com1, a_hang_up_on_a_stalled_line_ends_the_call_saved_at_once) {
     EXPECT_LT(seconds_since(at), 4);
     EXPECT_EQ(gwen_last_date(k), "12/22/26");
 }
+
+// A caller who simply hangs up, with no signal from the BBS (a line the door
+// opened itself): the loss is confirmed once, and everything after it (the
+// goodbye, the save, the last clear screen) goes without waiting again. The
+// taxman's pause is an odd moment to go: the tax is collected and saved all
+// the same.
+TEST_F(gwen_on_com1, when_she_hangs_up_at_the_taxman_the_door_ends_at_once_with_the_tax_saved) {
+    ASSERT_TRUE(call_to_the_menu());
+    int32_t vault_before = 0;
+    for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
+        if (std::strcmp(p.bbs_name, "JANE DOE") == 0) vault_before = p.vault;
+    caller.type("q");
+    ASSERT_TRUE(caller.expect("Have a pleasant journey!"));
+    ASSERT_TRUE(caller.expect(PRESS));
+    auto at = std::chrono::steady_clock::now();
+    caller.hang_up();
+    EXPECT_EQ(end_of_call(*s, 10), 0);
+    EXPECT_LT(seconds_since(at), 3.5);
+    for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
+        if (std::strcmp(p.bbs_name, "JANE DOE") == 0) EXPECT_LT(p.vault, vault_before);
+    EXPECT_EQ(gwen_last_date(k), "12/22/26");
+}

@@ -270,6 +270,16 @@ TEST_F(camelot_menu_test, options_menu_shows_and_toggles) {
     EXPECT_EQ(count(s, "Enter the Option to Change"), 4u);
 }
 
+// Colour turned off mid-call: the last colour the caller's terminal (and the
+// sysop's screen) was given is plain grey, not the prompt's yellow.
+TEST_F(camelot_menu_test, ansi_turned_off_leaves_the_screen_in_plain_grey) {
+    current_player.flags = FLAG_MALE | FLAG_ANSI;
+    door.ansi = true;
+    run(options_menu, "aq");
+    EXPECT_FALSE(door.ansi);
+    EXPECT_EQ(script_console_attribute(), 7);
+}
+
 // The help file: a menu page, topics 1 to 9 in order, a closing "*" line,
 // lines of at most 78 characters.
 TEST_F(camelot_menu_test, instructions_file_has_nine_topics) {

@@ -173,8 +173,9 @@ double until_the_door_ends(F f, int& status) {
     caller.hang_up();
     int status;
     double took = until_the_door_ends([] { get_key(); }, status);
-    // Two seconds to be sure of the loss, then the goodbye stays local.
-    bool ok = status == 0 && door.carrier_gone && took >= 2 && took < 10;
+    // Two seconds to be sure of the loss, then the goodbye stays local and
+    // the last clear screen does not wait for the caller a second time.
+    bool ok = status == 0 && door.carrier_gone && took >= 2 && took < 3.5;
     verdict(ok, "hung up: status " + std::to_string(status) + " after " +
                     std::to_string(int(took)) + " s");
 }
