@@ -216,7 +216,8 @@ void where_thou_standest() {
         press_a_key();
         set_color(15);
     }
-    if (in_city && !at_camelot) city_visit();
+    // The dragon's lair holds no city to visit: only its beast and its hoard.
+    if (in_city && !at_camelot && here.guards != DRAGON_LAIR) city_visit();
 }
 
 }  // namespace

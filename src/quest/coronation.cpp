@@ -3,6 +3,7 @@
 // monarchs, the notices and the court's slate wiped clean.
 #include "quest/war.h"
 
+#include "door/session.h"
 #include "platform/platform.h"
 #include "quest/war_kit.h"
 #include "term/term.h"
@@ -91,6 +92,7 @@ void crown_new_monarch() {
 
     bool male = current_player.flags & FLAG_MALE;
     std::strcpy(monarch_title, male ? "King" : "Queen");
+    std::strcpy(player_title_word, monarch_title);   // the rest of this call speaks to the crown
     if (old) old->flags &= uint16_t(~FLAG_MONARCH);
     current_player.flags |= FLAG_MONARCH;
     std::snprintf(monarch_name, sizeof monarch_name, "%s", player_title(current_player));

@@ -159,6 +159,7 @@ int attack(const char* target_name_in) {
     int won = 1;
     int deserted = 0;
     uint16_t defenders = 0;
+    bool fought = false;
     if (!t.record) {
         // Nobody of that name lives: the holding falls without a blow.
         show_text_message(0, "DRAGONSPOOR", false);
@@ -167,6 +168,7 @@ int attack(const char* target_name_in) {
         set_color(15);
     } else {
         defenders = count_defenders(t, target_name, county);
+        fought = defenders > 0;
         won = battle(t.record->location, defenders, is_monarch(*t.record), deserted, target_name);
     }
 
@@ -177,6 +179,8 @@ int attack(const char* target_name_in) {
             // the others up: find the beaten noble again by name.
             char beaten[31];
             std::strcpy(beaten, t.record->game_name);
+            // The coronation clears the screen: let the last blow be seen first.
+            if (fought) press_a_key();
             crown_new_monarch();
             t.record = nullptr;
             for (int i = 0; i < player_count - 1; ++i)

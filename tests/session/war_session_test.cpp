@@ -107,6 +107,11 @@ TEST(war_session, the_placeholder_king_falls_to_war_on_camelot_and_leaves_the_ro
     s.type("w");
     ASSERT_TRUE(s.expect("How many of thy 40 knights wilt thou risk this battle? "));
     s.type("15\r");
+    // The last round's report stays on screen until a key: the coronation clears it.
+    ASSERT_TRUE(s.expect("STATUS of the BATTLE"));
+    ASSERT_TRUE(s.expect("Press a Key"));
+    EXPECT_FALSE(s.seen("THOU ART VICTORIOUS!"));
+    s.type(" ");
     ASSERT_TRUE(s.expect("THOU ART VICTORIOUS!"));
     ASSERT_TRUE(s.expect("Press a Key"));
     s.type(" ");

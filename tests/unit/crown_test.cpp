@@ -162,6 +162,7 @@ TEST_F(coronation, the_old_monarch_loses_vault_crown_and_palace_and_is_told) {
     EXPECT_FALSE(is_monarch(players[king]));
     EXPECT_EQ(monarch, &current_player);
     EXPECT_STREQ(monarch_title, "Queen");
+    EXPECT_STREQ(player_title_word, "Queen");   // so the rest of her call addresses her
     EXPECT_EQ(camelot.guards, 0);
     EXPECT_EQ(current_player.flags & FLAG_BANISHED, 0);
     EXPECT_EQ(players[p].flags, FLAG_ANSI);

@@ -152,6 +152,18 @@ TEST_F(status_test, a_spared_city_may_lose_its_last_knights_on_the_first_visit) 
     EXPECT_TRUE(shown("Thou hast no fiefs of thy own") == false);
 }
 
+TEST_F(status_test, a_noble_who_wakes_in_the_dragons_lair_is_not_shown_a_city_visit) {
+    // The dragon moved overnight onto the city where he stood.
+    add_city(14, "The Dragon", 9, DRAGON_LAIR, 0);
+    std::strcpy(current_player.location, counties[14].location);
+    std::strcpy(dragon_location, counties[14].location);
+    show_status();
+    EXPECT_TRUE(shown("which is the city of Square 14"));
+    EXPECT_FALSE(shown("bold knight"));
+    EXPECT_FALSE(shown("This is the city of Square 14"));
+    EXPECT_EQ(counties[14].guards, DRAGON_LAIR);
+}
+
 // ---- the monarch's status ---------------------------------------------------------------
 
 class royal_test : public arrival_kingdom {
