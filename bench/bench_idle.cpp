@@ -1,6 +1,8 @@
 // bench_idle.cpp: the CPU the door spends while a caller sits at a key prompt:
 // the door runs in a pseudo-terminal on a fresh kingdom and is left waiting
 // (60 seconds, or the number given); its user and system time are read from /proc.
+#include "door_in_pty.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,18 +47,9 @@ int main(int argc, char** argv) {
     int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
     char tmpl[] = "/tmp/tv2bench.XXXXXX";
     std::string dir = ::mkdtemp(tmpl);
-    std::string make = std::string(TV2EDIT_BINARY) + " new " + dir + " >/dev/null 2>&1";
-    if (std::system(make.c_str()) != 0) std::printf("(no tv2edit: the door stops at once)\n");
-    std::FILE* d = std::fopen((dir + "/dorinfo1.def").c_str(), "w");
-    std::fprintf(d, "BBS\nTHE\nSYSOP\nCOM0\n0 BAUD,N,8,1\n0\nIDLE\nBENCH\nX\n1\n10\n120\n");
-    std::fclose(d);
+    if (!bench_kingdom(dir, "IDLE")) std::printf("(no tv2edit: the door stops at once)\n");
     int master;
-    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-        if (::chdir(dir.c_str()) != 0) ::_exit(126);
-        ::execl(TV2_BINARY, TV2_BINARY, (char*)nullptr);
-        ::_exit(127);
-    }
+    pid_t pid = start_door_in(dir, master);
     drain(master, 2000);   // the door reaches its first key prompt
     double before = cpu_seconds(pid);
     auto start = std::chrono::steady_clock::now();

@@ -1,6 +1,7 @@
 // bench_world.cpp: the load and the save of a full kingdom (55 players, 260
 // counties, 40 cities), the save's fsyncs included, and the peak resident memory
 // of a whole session of the real door on the shipped kingdom.
+#include "door_in_pty.h"
 #include "door/door.h"
 #include "door/session.h"
 #include "platform/console_script.h"
@@ -102,21 +103,12 @@ void drain(int fd, int ms) {
 // A whole session of the real door: started on the shipped kingdom, given a
 // few keys, then the line is taken back; its peak resident set from wait4.
 bool bench_session_memory(const std::string& dir) {
-    std::string make = std::string(TV2EDIT_BINARY) + " new " + dir + " --force >/dev/null 2>&1";
-    if (std::system(make.c_str()) != 0) {
+    if (!bench_kingdom(dir, "MEM")) {
         std::printf("(no tv2edit: no session measured)\n");
         return true;
     }
-    std::FILE* d = std::fopen((dir + "/dorinfo1.def").c_str(), "w");
-    std::fprintf(d, "BBS\nTHE\nSYSOP\nCOM0\n0 BAUD,N,8,1\n0\nMEM\nBENCH\nX\n1\n10\n120\n");
-    std::fclose(d);
     int master;
-    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-        if (::chdir(dir.c_str()) != 0) ::_exit(126);
-        ::execl(TV2_BINARY, TV2_BINARY, (char*)nullptr);
-        ::_exit(127);
-    }
+    pid_t pid = start_door_in(dir, master);
     drain(master, 1000);
     for (const char* keys : {"\r", "\r", "y", "\r", "x"}) {
         if (::write(master, keys, std::strlen(keys)) < 0) break;

@@ -31,13 +31,9 @@ protected:
     // The shipped king with a name the drop file can give, and Lord Bors and
     // Lady Gwen, who last played yesterday.
     void court_of_three() {
-        std::strcpy(king.bbs_name, "ARTHUR PENDRAGON");
-        std::strcpy(king.game_name, "Arthur Pendragon");
-        std::strcpy(king.last_date, "12/21/26");
-        bors = make_noble("JOHN DOE", "John Doe", FLAG_MALE);
-        std::strcpy(bors.last_date, "12/21/26");
-        gwen = make_noble("JANE ROE", "Jane Roe", 0);
-        std::strcpy(gwen.last_date, "12/21/26");
+        king = as_pendragon(king, "12/21/26");
+        bors = noble_seen("JOHN DOE", "John Doe", FLAG_MALE, "12/21/26");
+        gwen = noble_seen("JANE ROE", "Jane Roe", 0, "12/21/26");
         save_court();
     }
     void save_court() { write_users_file(k.path("tv2/users.tvl"), {king, bors, gwen}); }

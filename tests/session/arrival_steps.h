@@ -6,6 +6,7 @@
 #include "session/session.h"
 
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,3 +41,19 @@ inline void hang_up(session& s) {
 }
 
 inline std::vector<player_record> users(const kingdom& k) { return read_users_file(k.path("tv2/users.tvl")); }
+
+// The shipped king under a name a drop file can give (ARTHUR PENDRAGON), last
+// seen on `last_date`.
+inline player_record as_pendragon(player_record king, const char* last_date) {
+    std::strcpy(king.bbs_name, "ARTHUR PENDRAGON");
+    std::strcpy(king.game_name, "Arthur Pendragon");
+    std::strcpy(king.last_date, last_date);
+    return king;
+}
+
+// A fresh noble as registration makes him, last seen on `last_date`.
+inline player_record noble_seen(const char* bbs, const char* name, uint16_t flags, const char* last_date) {
+    player_record p = make_noble(bbs, name, flags);
+    std::strcpy(p.last_date, last_date);
+    return p;
+}

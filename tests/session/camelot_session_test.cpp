@@ -21,12 +21,9 @@ class camelot_session : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(k.lay_out());
-        king = users(k).at(0);
-        std::strcpy(king.bbs_name, "ARTHUR PENDRAGON");
-        std::strcpy(king.game_name, "Arthur Pendragon");
-        std::strcpy(king.last_date, "12/22/26");
-        john = make_noble("JOHN DOE", "John Doe", FLAG_MALE | FLAG_EXPERT);
-        std::strcpy(john.last_date, "12/22/26");   // played today: no pay, no hearing
+        king = as_pendragon(users(k).at(0), "12/22/26");
+        // Played today: no pay, no hearing.
+        john = noble_seen("JOHN DOE", "John Doe", FLAG_MALE | FLAG_EXPERT, "12/22/26");
         john.gold = 300;
         john.vault = 100;
     }

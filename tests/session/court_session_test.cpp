@@ -26,14 +26,9 @@ class court_session : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(k.lay_out());
-        king = users(k).at(0);
-        std::strcpy(king.bbs_name, "ARTHUR PENDRAGON");
-        std::strcpy(king.game_name, "Arthur Pendragon");
-        std::strcpy(king.last_date, "12/21/26");
-        bors = make_noble("JOHN DOE", "John Doe", FLAG_MALE);
-        std::strcpy(bors.last_date, "12/21/26");
-        gwen = make_noble("JANE ROE", "Jane Roe", 0);
-        std::strcpy(gwen.last_date, "12/21/26");
+        king = as_pendragon(users(k).at(0), "12/21/26");
+        bors = noble_seen("JOHN DOE", "John Doe", FLAG_MALE, "12/21/26");
+        gwen = noble_seen("JANE ROE", "Jane Roe", 0, "12/21/26");
     }
     void save_court() { write_users_file(k.path("tv2/users.tvl"), {king, bors, gwen}); }
     void set_camelot(int16_t guards, int16_t unpaid_days) {
