@@ -98,16 +98,6 @@ void muster_to_camelot(const player_record& heir) {
         }
 }
 
-void record_coronation() {
-    std::FILE* f = std::fopen((std::string(DATA_DIR) + "monarchs.tvl").c_str(), "ab");
-    if (!f) return;
-    monarch_record m{};
-    std::snprintf(m.monarch_name_field, sizeof m.monarch_name_field, "%s", monarch_name);
-    std::snprintf(m.crowned_on, sizeof m.crowned_on, "%s", today);
-    write_monarch_record(f, m);
-    std::fclose(f);
-}
-
 }  // namespace
 
 void pay_royal_wages() {
@@ -155,7 +145,7 @@ void abdicate() {
     // Camelot is held in the name of whoever reigns.
     std::snprintf(camelot.city->owner, sizeof camelot.city->owner, "%s", monarch_name);
     post_abdication_notice();
-    record_coronation();
+    add_to_monarch_roll();
     heir->flags &= uint16_t(~(FLAG_CONFINED | FLAG_BANISHED));
     for (int i = 0; i < player_count - 1; ++i) players[i].flags &= uint16_t(~(FLAG_CONFINED | FLAG_BANISHED));
     for (const char* name : {"bookings.tvl", "docket.tvl", "penaltys.tvl", "judgment.tvl"})

@@ -6,7 +6,7 @@
 #include "door/door.h"
 #include "door/session.h"
 #include "intrigue/intrigue.h"
-#include "messages/record_file.h"
+#include "world/record_file.h"
 #include "quest/war.h"
 #include "term/kit.h"
 #include "term/term.h"

@@ -2,7 +2,7 @@
 #include "messages/messages.h"
 
 #include "door/door.h"
-#include "messages/record_file.h"
+#include "world/record_file.h"
 #include "term/term.h"
 #include "world/record_io.h"
 

@@ -5,7 +5,7 @@
 
 #include "door/door.h"
 #include "door/session.h"
-#include "messages/record_file.h"
+#include "world/record_file.h"
 #include "platform/platform.h"
 #include "term/term.h"
 #include "world/world.h"

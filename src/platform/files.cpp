@@ -13,31 +13,81 @@
 
 namespace {
 
-int writes_to_fail = 0;
+std::string errno_text(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
-std::string dir_of(const std::string& path) {
+// Runs the fault layer's verdict on one step; true when the step must fail,
+// with errno set as the failure would have set it.
+bool faulted(file_step step) {
+    int e = platform_file_fault(step);
+    if (e <= 0) return false;
+    errno = e;
+    return true;
+}
+
+// Writes all of data to fd, looping on short writes. A short write from the
+// fault layer puts out half the bytes and then fails as a full disk does.
+bool write_all(int fd, const std::string& data, std::string* why) {
+    const char* p = data.data();
+    size_t left = data.size();
+    int verdict = platform_file_fault(file_step::write);
+    if (verdict == FILE_FAULT_SHORT) {
+        ssize_t half = ::write(fd, p, left / 2);
+        (void)half;
+        errno = ENOSPC;
+        if (why) *why = errno_text("write");
+        return false;
+    }
+    if (verdict > 0) {
+        errno = verdict;
+        if (why) *why = errno_text("write");
+        return false;
+    }
+    while (left > 0) {
+        ssize_t w = ::write(fd, p, left);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            if (w == 0) errno = ENOSPC;
+            if (why) *why = errno_text("write");
+            return false;
+        }
+        p += w;
+        left -= size_t(w);
+    }
+    return true;
+}
+
+// fsync then close; a failed fsync is never retried, the data may already be lost.
+bool sync_and_close(int fd, std::string* why) {
+    bool ok = true;
+    if (faulted(file_step::fsync) || ::fsync(fd) != 0) {
+        if (why) *why = errno_text("fsync");
+        ok = false;
+    }
+    bool close_fault = faulted(file_step::close);
+    int close_errno = errno;
+    if (::close(fd) != 0 || close_fault) {
+        if (close_fault) errno = close_errno;
+        if (ok && why) *why = errno_text("close");
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+// The door's own fault layer lets every step run; the test build's replaces it.
+__attribute__((weak)) int platform_file_fault(file_step) { return 0; }
+
+std::string platform_dir_of(const std::string& path) {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
 
-std::string errno_text(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
-
-// Syncs a directory so that renames in it survive a power cut.
-void sync_dir(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-}  // namespace
-
 std::string platform_find_nocase(const std::string& path) {
     if (platform_file_exists(path)) return path;
-    std::string dir = dir_of(path);
+    std::string dir = platform_dir_of(path);
     size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     DIR* d = ::opendir(dir.c_str());
@@ -65,74 +115,82 @@ long platform_file_size(const std::string& path) {
 }
 
 bool platform_remove(const std::string& path) {
+    if (faulted(file_step::remove)) return false;
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 bool platform_rename(const std::string& from, const std::string& to, std::string* why) {
-    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (!faulted(file_step::rename) && ::rename(from.c_str(), to.c_str()) == 0) return true;
     if (why) *why = errno_text("rename");
     return false;
 }
 
-void platform_fail_next_writes(int n) { writes_to_fail = n; }
+bool platform_link(const std::string& from, const std::string& to, std::string* why) {
+    if (!faulted(file_step::link) && ::link(from.c_str(), to.c_str()) == 0) return true;
+    if (why) *why = errno_text("link");
+    return false;
+}
+
+bool platform_sync_dir(const std::string& dir, std::string* why) {
+    if (faulted(file_step::sync_dir)) {
+        if (why) *why = errno_text("fsync");
+        return false;
+    }
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (why) *why = errno_text("open");
+        return false;
+    }
+    bool ok = ::fsync(fd) == 0;
+    if (!ok && why) *why = errno_text("fsync");
+    ::close(fd);
+    return ok;
+}
+
+bool platform_read_file(const std::string& path, std::string& out) {
+    out.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[8192];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        out.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return ok;
+}
 
 bool platform_write_durable(const std::string& path, const std::string& data, std::string* why) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int fd = faulted(file_step::create) ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (why) *why = errno_text("create");
         return false;
     }
-    bool ok = true;
-    if (writes_to_fail > 0) {
-        --writes_to_fail;
-        errno = ENOSPC;
-        if (why) *why = errno_text("write");
-        ok = false;
-    }
-    const char* p = data.data();
-    size_t left = data.size();
-    while (ok && left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            if (why) *why = errno_text("write");
-            ok = false;
-            break;
-        }
-        p += w;
-        left -= size_t(w);
-    }
-    // A failed fsync is never retried: the data may already be lost.
-    if (ok && ::fsync(fd) != 0) {
-        if (why) *why = errno_text("fsync");
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        if (why) *why = errno_text("close");
-        ok = false;
-    }
+    bool ok = write_all(fd, data, why);
+    if (!ok) ::close(fd);
+    else ok = sync_and_close(fd, why);
     if (!ok) ::unlink(path.c_str());
     return ok;
 }
 
-bool platform_replace_keeping_backup(const std::string& from, const std::string& to,
-                                     const std::string& bak, std::string* why) {
-    if (platform_file_exists(to)) {
-        // The old live file becomes the backup by a hard link, so `to` never vanishes.
-        std::string bak_new = bak + ".new";
-        ::unlink(bak_new.c_str());
-        if (::link(to.c_str(), bak_new.c_str()) == 0) {
-            if (!platform_rename(bak_new, bak, why)) {
-                ::unlink(bak_new.c_str());
-                return false;
-            }
-        } else if (!platform_rename(to, bak, why)) {
-            return false;   // no links here: the old file moves aside instead
-        }
+bool platform_append_durable(const std::string& path, const std::string& data, std::string* why) {
+    int fd = faulted(file_step::create) ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (why) *why = errno_text("open");
+        return false;
     }
-    if (!platform_rename(from, to, why)) return false;
-    sync_dir(dir_of(to));
-    return true;
+    struct stat st;
+    off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+    bool ok = write_all(fd, data, why);
+    // What a failed append put out is taken back, so the records stay in step.
+    if (!ok && before >= 0) (void)!::ftruncate(fd, before);
+    if (!ok) ::close(fd);
+    else ok = sync_and_close(fd, why);
+    return ok;
 }
 
 bool platform_lock_for_life(const std::string& path, int wait_ms) {

@@ -95,17 +95,32 @@ bool platform_remove(const std::string& path);
 // Renames, replacing the target; false with the reason in `why` on failure.
 bool platform_rename(const std::string& from, const std::string& to, std::string* why = nullptr);
 
+// The steps that every write of the kingdom's files is made of, each of which
+// a test's fault layer may fail.
+enum class file_step { create, write, fsync, close, rename, link, remove, sync_dir };
+// Asked before each step: 0 lets it run, an errno value fails it with that
+// error, FILE_FAULT_SHORT lets a write put out only part of its bytes. The
+// door's own answer is always 0; the test build links a fault layer over it.
+constexpr int FILE_FAULT_SHORT = -1;
+int platform_file_fault(file_step step);
+
 // Writes `data` whole to `path` (created or truncated) and flushes it to disk.
 // On any failure removes the file and returns false with the reason in `why`.
+// Called only by the record-file service (world/record_file.cpp) and tv2edit.
 bool platform_write_durable(const std::string& path, const std::string& data, std::string* why);
-// Makes `from` the new `to` and keeps the previous `to` as `bak`, in the order
-// that never leaves `to` missing or partial; then syncs the directory.
-bool platform_replace_keeping_backup(const std::string& from, const std::string& to,
-                                     const std::string& bak, std::string* why);
+// Adds `data` at the end of `path` (created when absent) and flushes it. On a
+// failure the file is cut back to its old length, so no partial record stays.
+bool platform_append_durable(const std::string& path, const std::string& data, std::string* why);
+// A second name for a file; false with the reason where the file system has no links.
+bool platform_link(const std::string& from, const std::string& to, std::string* why);
+// Flushes a directory's entries, so that renames in it survive a power cut.
+bool platform_sync_dir(const std::string& dir, std::string* why);
+// The whole contents of a file; false when it cannot be opened or read.
+bool platform_read_file(const std::string& path, std::string& out);
+// The directory part of a path ("." for a bare name).
+std::string platform_dir_of(const std::string& path);
 // Takes the exclusive lock on `path` (a file or a directory; nothing is
 // created) for the rest of the program, waiting up to wait_ms for another holder to let go. False when
 // another process still holds it. Called once by the start-up.
 bool platform_lock_for_life(const std::string& path, int wait_ms);
 
-// Test hook: the next n durable writes fail as a full disk would.
-void platform_fail_next_writes(int n);

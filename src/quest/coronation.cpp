@@ -59,16 +59,6 @@ void pardon_everyone() {
     for (int i = 0; i < player_count - 1; ++i) players[i].flags &= pardoned;
 }
 
-void record_the_reign() {
-    std::FILE* f = std::fopen((std::string(DATA_DIR) + "monarchs.tvl").c_str(), "ab");
-    if (!f) return;   // the roll misses a name; the reign goes on
-    monarch_record m{};
-    std::snprintf(m.monarch_name_field, sizeof m.monarch_name_field, "%s", monarch_name);
-    std::snprintf(m.crowned_on, sizeof m.crowned_on, "%s", today);
-    write_monarch_record(f, m);
-    std::fclose(f);
-}
-
 void wipe_the_court() {
     for (const char* name : {"bookings.tvl", "penaltys.tvl", "docket.tvl", "judgment.tvl"})
         platform_remove(std::string(DATA_DIR) + name);
@@ -132,7 +122,7 @@ void crown_new_monarch() {
         post_message(note);
     }
     pardon_everyone();
-    record_the_reign();
+    add_to_monarch_roll();
 
     const char* space = std::strchr(old_name, ' ');
     message_record crier = war_notice("PUBLIC NOTICE", "The Town Crier");

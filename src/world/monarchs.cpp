@@ -3,6 +3,7 @@
 #include "world/world.h"
 
 #include "term/term.h"
+#include "world/record_file.h"
 #include "world/record_io.h"
 
 #include <cstdio>
@@ -24,6 +25,15 @@ bool write_monarch_record(std::FILE* f, const monarch_record& m) {
     std::string bytes;
     put_monarch_record(bytes, m);
     return put_file(f, bytes);
+}
+
+void add_to_monarch_roll() {
+    monarch_record m{};
+    set_field(m.monarch_name_field, sizeof m.monarch_name_field, monarch_name);
+    set_field(m.crowned_on, sizeof m.crowned_on, today);
+    std::string bytes;
+    put_monarch_record(bytes, m);
+    append_record(std::string(DATA_DIR) + "monarchs.tvl", MONARCH_RECORD_SIZE, bytes);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "term/kit.h"
 #include "term/term.h"
+#include "world/record_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -61,12 +62,8 @@ std::string dos_lines(const std::string& text) {
 }
 
 void write_bulletin(const char* path, const std::string& text) {
-    // A bulletin that cannot be created is skipped; the save goes on.
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return;
-    std::string bytes = dos_lines(text);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    // A bulletin that cannot be written is skipped (the log says why); the save goes on.
+    replace_file(path, dos_lines(text));
 }
 
 void bulletins(player_record** order, rank_stats* stats, int n) {

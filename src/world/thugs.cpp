@@ -4,9 +4,9 @@
 
 #include "door/door.h"
 #include "door/session.h"
-#include "platform/platform.h"
 #include "term/kit.h"
 #include "term/term.h"
+#include "world/record_file.h"
 #include "world/record_io.h"
 
 #include <cstdio>
@@ -76,13 +76,5 @@ void prune_thugs_file() {
     if (!dropped && file_size == long(kept.size())) return;   // the file stays as it is
     // The copy is written whole before it replaces the file, so the contracts
     // are never lost; a copy that cannot be written leaves the file unchanged.
-    std::string why;
-    if (!platform_write_durable(copy, kept, &why)) {
-        sysop_log(("Failed to open " + copy + " (" + why + ")").c_str());
-        return;
-    }
-    if (!platform_rename(copy, live, &why)) {
-        platform_remove(copy);
-        sysop_log(("Failed to replace " + live + " (" + why + ")").c_str());
-    }
+    replace_by_copy(live, copy, kept, true);
 }

@@ -191,6 +191,9 @@ bool read_monarch_record(std::FILE* f, monarch_record& m);
 bool write_monarch_record(std::FILE* f, const monarch_record& m);
 void put_monarch_record(std::string& out, const monarch_record& m);
 constexpr int MONARCH_RECORD_SIZE = 46;
+// Appends the new monarch_name and today to the roll of coronations; a roll
+// that cannot be written misses the name (the log says why) and the reign goes on.
+void add_to_monarch_roll();
 
 // ---- rankings -------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "door/session.h"
 #include "platform/platform.h"
 #include "term/term.h"
+#include "world/record_file.h"
 #include "world/record_io.h"
 
 #include <string>
@@ -45,11 +46,6 @@ world_file file_of(const char* name, const char* base, std::string bytes) {
     return {name, dir + base + ".tvl", dir + base + ".new", dir + base + ".bak", std::move(bytes)};
 }
 
-void log_save_failure(const world_file& f, const std::string& why) {
-    std::string line = "Failed to save " + f.live + " (" + why + "); the previous file was kept";
-    sysop_log(line.c_str());
-}
-
 }  // namespace
 
 bool save_world() {
@@ -58,9 +54,7 @@ bool save_world() {
     // A .new left by a crash is never trusted: each is written afresh, whole.
     for (world_file& f : files) platform_remove(f.fresh);
     for (world_file& f : files) {
-        std::string why;
-        if (!platform_write_durable(f.fresh, f.bytes, &why)) {
-            log_save_failure(f, why);
+        if (!write_fresh(f.fresh, f.live, f.bytes)) {
             for (world_file& g : files) platform_remove(g.fresh);
             return false;
         }
@@ -68,11 +62,7 @@ bool save_world() {
     // Both new versions are safe on disk; only now do the live names change.
     bool ok = true;
     for (world_file& f : files) {
-        std::string why;
-        if (ok && !platform_replace_keeping_backup(f.fresh, f.live, f.backup, &why)) {
-            log_save_failure(f, why);
-            ok = false;
-        }
+        if (ok && !install_keeping_backup(f.fresh, f.live, f.backup)) ok = false;
         if (!ok) platform_remove(f.fresh);
     }
     return ok;

@@ -1,9 +1,10 @@
 // court_records_test.cpp: the byte layouts of the court's records and the
 // pigeon's, the age at which a sentence is spent, and the shared record file's
 // whole-record reads, torn-tail appends and rewrite by copy.
+#include "faults/file_faults.h"
 #include "justice/justice.h"
 #include "messages/messages.h"
-#include "messages/record_file.h"
+#include "world/record_file.h"
 #include "platform/platform.h"
 #include "unit/in_kingdom.h"
 
@@ -153,7 +154,7 @@ TEST_F(record_file, a_record_appended_to_a_torn_file_stays_in_step) {
 TEST_F(record_file, a_failed_rewrite_keeps_the_old_file_whole) {
     std::strcpy(door.log_path, "sysmsgs.tv2");
     write("tv2/f.tvl", "aaaabbbb");
-    platform_fail_next_writes(1);
+    fail_next_writes(1);
     EXPECT_FALSE(replace_by_copy("tv2/f.tvl", "tv2/f.new", "bbbb"));
     EXPECT_EQ(read("tv2/f.tvl"), "aaaabbbb");
     EXPECT_FALSE(platform_file_exists("tv2/f.new"));

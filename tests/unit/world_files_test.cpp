@@ -1,6 +1,7 @@
 // world_files_test.cpp: the map read at start (and its faults), the saving exit
 // with its backups and its crash safety, and the pruning of the contracts file.
 #include "door/session.h"
+#include "faults/file_faults.h"
 #include "platform/platform.h"
 #include "unit/in_kingdom.h"
 
@@ -226,7 +227,7 @@ TEST_F(world_files, a_failed_write_leaves_the_live_files_and_logs_one_line) {
         write("tv2/counties.bak", "older counties");
         platform_remove("sysmsgs.tv2");
         if (skip == 0)
-            platform_fail_next_writes(1);
+            fail_next_writes(1);
         else
             std::filesystem::create_directory("tv2/users.new");   // the users copy cannot be made
         EXPECT_FALSE(save_world());
@@ -300,7 +301,7 @@ TEST_F(world_files, a_copy_that_cannot_be_written_keeps_the_contracts) {
     two_nobles_and_the_king();
     std::string bytes = contracts_bytes({contract("Gwen", "1/1/26", 3)});
     write("tv2/thugs.tvl", bytes);
-    platform_fail_next_writes(1);
+    fail_next_writes(1);
     prune_thugs_file();
     EXPECT_EQ(read("tv2/thugs.tvl"), bytes);
     EXPECT_FALSE(platform_file_exists("tv2/newthugs.tvl"));

@@ -1,0 +1,52 @@
+// file_faults.cpp: the fault layer linked into the test build in place of the
+// door's own, which lets every file step run.
+#include "faults/file_faults.h"
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+long counted = 0;
+long fail_at = 0;
+int fault_error = 0;
+bool kill_there = false;
+int writes_to_fail = 0;
+
+}  // namespace
+
+int platform_file_fault(file_step step) {
+    ++counted;
+    if (writes_to_fail > 0 && step == file_step::write) {
+        --writes_to_fail;
+        return ENOSPC;
+    }
+    if (fail_at == 0 || counted != fail_at) return 0;
+    if (kill_there) std::raise(SIGKILL);
+    if (fault_error == FILE_FAULT_SHORT && step != file_step::write) return EIO;
+    return fault_error;
+}
+
+void fail_step(long n, int error) {
+    faults_off();
+    fail_at = n;
+    fault_error = error;
+}
+
+void kill_at_step(long n) {
+    faults_off();
+    fail_at = n;
+    kill_there = true;
+}
+
+void fail_next_writes(int n) { writes_to_fail = n; }
+
+long steps_counted() { return counted; }
+
+void faults_off() {
+    counted = 0;
+    fail_at = 0;
+    fault_error = 0;
+    kill_there = false;
+    writes_to_fail = 0;
+}

@@ -1,0 +1,18 @@
+// file_faults.h: the test build's fault layer over the platform's file steps:
+// fail the Nth step from now with a chosen error, or kill the process there.
+#pragma once
+
+#include "platform/platform.h"
+
+// Counts steps from zero again and fails the nth (1-based) with `error` (an
+// errno value, or FILE_FAULT_SHORT for a write that puts out half its bytes;
+// on a step that is not a write a short fault fails as EIO).
+void fail_step(long n, int error);
+// Counts steps from zero again; at the nth the process kills itself (SIGKILL).
+void kill_at_step(long n);
+// The next n write steps fail as a full disk would.
+void fail_next_writes(int n);
+// Steps counted since the last arming (or since faults_off).
+long steps_counted();
+// Disarms every fault and starts the count again.
+void faults_off();
