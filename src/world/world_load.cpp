@@ -4,6 +4,7 @@
 
 #include "door/door.h"
 #include "term/term.h"
+#include "world/world_pair.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,11 @@ void load_world() {
     center("Prithee be patient as thy arrival is announced.");
     print_text("\n");
     set_color(15);
+
+    // A save cut off by a crash is finished or undone before anything is read.
+    pair_file pair[2];
+    world_pair_files(pair, false);
+    if (!settle_pair(pair, world_commit_path())) stop_program();
 
     std::FILE* f = std::fopen((std::string(DATA_DIR) + "counties.tvl").c_str(), "rb");
     if (!f) counties_unreadable(nullptr);

@@ -7,7 +7,7 @@
 #include "door/session.h"
 #include "platform/platform.h"
 #include "term/term.h"
-#include "world/record_file.h"
+#include "world/world_pair.h"
 #include "world/record_io.h"
 
 #include <string>
@@ -31,41 +31,24 @@ std::string users_file_bytes() {
     return out;
 }
 
-namespace {
+std::string world_commit_path() { return std::string(DATA_DIR) + "world.cmt"; }
 
-struct world_file {
-    const char* name;    // as the sysop knows it, in the log line
-    std::string live;
-    std::string fresh;   // the new version, written whole before any rename
-    std::string backup;
-    std::string bytes;
-};
-
-world_file file_of(const char* name, const char* base, std::string bytes) {
+void world_pair_files(pair_file (&files)[2], bool with_bytes) {
+    const char* bases[2] = {"counties", "users"};
     std::string dir = DATA_DIR;
-    return {name, dir + base + ".tvl", dir + base + ".new", dir + base + ".bak", std::move(bytes)};
+    for (int i = 0; i < 2; ++i) {
+        files[i] = {dir + bases[i] + ".tvl", dir + bases[i] + ".new", dir + bases[i] + ".bak", ""};
+    }
+    if (with_bytes) {
+        files[0].bytes = counties_file_bytes();
+        files[1].bytes = users_file_bytes();
+    }
 }
 
-}  // namespace
-
 bool save_world() {
-    world_file files[2] = {file_of("counties", "counties", counties_file_bytes()),
-                           file_of("users", "users", users_file_bytes())};
-    // A .new left by a crash is never trusted: each is written afresh, whole.
-    for (world_file& f : files) platform_remove(f.fresh);
-    for (world_file& f : files) {
-        if (!write_fresh(f.fresh, f.live, f.bytes)) {
-            for (world_file& g : files) platform_remove(g.fresh);
-            return false;
-        }
-    }
-    // Both new versions are safe on disk; only now do the live names change.
-    bool ok = true;
-    for (world_file& f : files) {
-        if (ok && !install_keeping_backup(f.fresh, f.live, f.backup)) ok = false;
-        if (!ok) platform_remove(f.fresh);
-    }
-    return ok;
+    pair_file files[2];
+    world_pair_files(files, true);
+    return save_pair(files, world_commit_path()) != pair_saved::not_at_all;
 }
 
 void leave_door() {

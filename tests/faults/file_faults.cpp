@@ -12,6 +12,7 @@ long fail_at = 0;
 int fault_error = 0;
 bool kill_there = false;
 int writes_to_fail = 0;
+bool no_links = false;
 
 }  // namespace
 
@@ -21,6 +22,7 @@ int platform_file_fault(file_step step) {
         --writes_to_fail;
         return ENOSPC;
     }
+    if (no_links && step == file_step::link) return EPERM;
     if (fail_at == 0 || counted != fail_at) return 0;
     if (kill_there) std::raise(SIGKILL);
     if (fault_error == FILE_FAULT_SHORT && step != file_step::write) return EIO;
@@ -28,18 +30,24 @@ int platform_file_fault(file_step step) {
 }
 
 void fail_step(long n, int error) {
+    bool links = no_links;
     faults_off();
+    no_links = links;
     fail_at = n;
     fault_error = error;
 }
 
 void kill_at_step(long n) {
+    bool links = no_links;
     faults_off();
+    no_links = links;
     fail_at = n;
     kill_there = true;
 }
 
 void fail_next_writes(int n) { writes_to_fail = n; }
+
+void fail_every_link() { no_links = true; }
 
 long steps_counted() { return counted; }
 
@@ -49,4 +57,5 @@ void faults_off() {
     fault_error = 0;
     kill_there = false;
     writes_to_fail = 0;
+    no_links = false;
 }

@@ -12,6 +12,9 @@ void fail_step(long n, int error);
 void kill_at_step(long n);
 // The next n write steps fail as a full disk would.
 void fail_next_writes(int n);
+// Every link step fails from now on (until faults_off), as on a file system
+// without hard links; the other faults stay as armed.
+void fail_every_link();
 // Steps counted since the last arming (or since faults_off).
 long steps_counted();
 // Disarms every fault and starts the count again.

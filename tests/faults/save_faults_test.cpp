@@ -1,0 +1,192 @@
+// save_faults_test.cpp: the two world files saved as one pair under every
+// injected fault and a kill at every step of the save, each followed by the
+// next call's load; and every rewrite the game makes swept the same way.
+#include "faults/file_faults.h"
+#include "door/session.h"
+#include "unit/in_kingdom.h"
+#include "world/record_file.h"
+#include "world/world_pair.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string OLD_C = std::string(7300, 'c'), NEW_C = std::string(7343, 'C');
+const std::string OLD_U = std::string(272, 'u'), NEW_U = std::string(408, 'U');
+
+class save_faults : public in_kingdom {
+protected:
+    void SetUp() override {
+        in_kingdom::SetUp();
+        std::strcpy(door.log_path, "sysmsgs.tv2");
+        faults_off();
+    }
+    void TearDown() override {
+        faults_off();
+        in_kingdom::TearDown();
+    }
+    // The kingdom as the last call left it, with backups from the call before.
+    void lay_old_pair() {
+        for (const char* name : {"tv2/counties.new", "tv2/users.new", "tv2/world.cmt", "tv2/world.cmt.new",
+                                 "tv2/counties.bak.new", "tv2/users.bak.new", "sysmsgs.tv2"})
+            platform_remove(name);
+        write("tv2/counties.tvl", OLD_C);
+        write("tv2/users.tvl", OLD_U);
+        write("tv2/counties.bak", "older c");
+        write("tv2/users.bak", "older u");
+    }
+    void new_pair(pair_file (&files)[2]) {
+        world_pair_files(files, false);
+        files[0].bytes = NEW_C;
+        files[1].bytes = NEW_U;
+    }
+    // The next call's load: the pair settled, then old or new, never one of each.
+    // Answers true when the new pair is live.
+    bool next_load_sees_a_whole_pair() {
+        faults_off();
+        pair_file files[2];
+        world_pair_files(files, false);
+        EXPECT_TRUE(settle_pair(files, world_commit_path()));
+        std::string c = read("tv2/counties.tvl"), u = read("tv2/users.tvl");
+        bool is_new = c == NEW_C && u == NEW_U;
+        EXPECT_TRUE(is_new || (c == OLD_C && u == OLD_U)) << c.size() << " " << u.size();
+        // The backups are whole: the older version, or the old one.
+        std::string cb = read("tv2/counties.bak"), ub = read("tv2/users.bak");
+        EXPECT_TRUE(cb == "older c" || cb == OLD_C) << cb.size();
+        EXPECT_TRUE(ub == "older u" || ub == OLD_U) << ub.size();
+        EXPECT_FALSE(platform_file_exists(world_commit_path()));
+        return is_new;
+    }
+    long steps_of_a_clean_save(bool links) {
+        lay_old_pair();
+        pair_file files[2];
+        new_pair(files);
+        faults_off();
+        if (!links) fail_every_link();
+        EXPECT_EQ(save_pair(files, world_commit_path()), pair_saved::finished);
+        long n = steps_counted();
+        EXPECT_TRUE(next_load_sees_a_whole_pair());
+        return n;
+    }
+};
+
+TEST_F(save_faults, every_step_of_the_save_failed_leaves_a_whole_pair) {
+    for (bool links : {true, false}) {
+        long steps = steps_of_a_clean_save(links);
+        ASSERT_GT(steps, 10);
+        int faults = 0;
+        for (int error : {ENOSPC, EIO, FILE_FAULT_SHORT})
+            for (long n = 1; n <= steps; ++n) {
+                SCOPED_TRACE(testing::Message() << "links " << links << " step " << n << " error " << error);
+                lay_old_pair();
+                pair_file files[2];
+                new_pair(files);
+                fail_step(n, error);
+                if (!links) fail_every_link();
+                pair_saved saved = save_pair(files, world_commit_path());
+                ++faults;
+                std::string log = read("sysmsgs.tv2");
+                if (saved != pair_saved::finished) EXPECT_NE(log.find("tv2/"), std::string::npos) << log;
+                bool is_new = next_load_sees_a_whole_pair();
+                EXPECT_EQ(is_new, saved != pair_saved::not_at_all);
+            }
+        std::printf("[ faults ] %d injected faults over %ld steps of the save (links %s)\n", faults, steps,
+                    links ? "on" : "off");
+    }
+}
+
+TEST_F(save_faults, a_kill_at_every_step_of_the_save_leaves_a_whole_pair) {
+    for (bool links : {true, false}) {
+        long steps = steps_of_a_clean_save(links);
+        int kills = 0, news = 0;
+        for (long n = 1; n <= steps + 1; ++n) {
+            SCOPED_TRACE(testing::Message() << "links " << links << " killed at step " << n);
+            lay_old_pair();
+            pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                pair_file files[2];
+                new_pair(files);
+                kill_at_step(n);
+                if (!links) fail_every_link();
+                save_pair(files, world_commit_path());
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            if (WIFSIGNALED(status)) ++kills;
+            news += next_load_sees_a_whole_pair();
+        }
+        EXPECT_EQ(kills, steps);
+        std::printf("[ kills  ] %d kills over %ld steps of the save (links %s): %d loads saw the new pair\n", kills,
+                    steps, links ? "on" : "off", news);
+    }
+}
+
+TEST_F(save_faults, a_missing_live_file_comes_back_from_its_backup) {
+    write("tv2/counties.tvl", OLD_C);
+    write("tv2/users.bak", OLD_U);
+    pair_file files[2];
+    world_pair_files(files, false);
+    ASSERT_TRUE(settle_pair(files, world_commit_path()));
+    EXPECT_EQ(read("tv2/users.tvl"), OLD_U);
+    EXPECT_NE(read("sysmsgs.tv2").find("tv2/users.tvl was missing"), std::string::npos);
+}
+
+// One rewrite the game makes, swept over every step with every kind of fault:
+// the live file is the old or the new version, no copy is left, and a failure
+// leaves a line in the log.
+template <class Write>
+void sweep_rewrite(save_faults& t, const char* live, const std::string& old_bytes, Write write_it,
+                   const std::string& new_bytes, const char* copy) {
+    auto reset = [&] {
+        faults_off();
+        platform_remove("sysmsgs.tv2");
+        platform_remove(copy);
+        std::ofstream(live, std::ios::binary) << old_bytes;
+    };
+    reset();
+    write_it();
+    long steps = steps_counted();
+    ASSERT_GT(steps, 0);
+    int faults = 0;
+    for (int error : {ENOSPC, EIO, FILE_FAULT_SHORT})
+        for (long n = 1; n <= steps; ++n) {
+            SCOPED_TRACE(testing::Message() << live << " step " << n << " error " << error);
+            reset();
+            fail_step(n, error);
+            write_it();
+            faults_off();
+            ++faults;
+            std::ifstream in(live, std::ios::binary);
+            std::string now((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_TRUE(now == old_bytes || now == new_bytes) << now.size();
+            EXPECT_FALSE(platform_file_exists(copy));
+            std::ifstream log_in("sysmsgs.tv2");
+            std::string log((std::istreambuf_iterator<char>(log_in)), {});
+            if (now != new_bytes) EXPECT_NE(log.find(live), std::string::npos) << log;
+        }
+    std::printf("[ faults ] %d injected faults over %ld steps of the rewrite of %s\n", faults, steps, live);
+    (void)t;
+}
+
+TEST_F(save_faults, every_rewrite_and_append_under_every_fault_keeps_its_file_whole) {
+    std::string four(40, 'a'), three(30, 'b');
+    for (const char* name : {"tv2/messages.tvl", "tv2/penaltys.tvl", "tv2/docket.tvl", "tv2/judgment.tvl",
+                             "tv2/thugs.tvl"}) {
+        std::string live = name, copy = live.substr(0, live.size() - 4) + ".new";
+        sweep_rewrite(*this, name, four, [&] { replace_by_copy(live, copy, three); }, three, copy.c_str());
+    }
+    // An append, and an append that must first cut a torn tail.
+    sweep_rewrite(*this, "tv2/monarchs.tvl", four, [] { append_record("tv2/monarchs.tvl", 10, "0123456789"); },
+                  four + "0123456789", "tv2/monarchs.tvl.new");
+    sweep_rewrite(*this, "tv2/monarchs.tvl", four + "xyz", [] { append_record("tv2/monarchs.tvl", 10, "0123456789"); },
+                  four + "0123456789", "tv2/monarchs.tvl.new");
+    sweep_rewrite(*this, "tv2stats.ans", "old roll", [] { replace_file("tv2stats.ans", "new roll"); }, "new roll",
+                  "tv2stats.ans.new");
+}
+
+}  // namespace
