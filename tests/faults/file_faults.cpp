@@ -22,9 +22,9 @@ int platform_file_fault(file_step step) {
         --writes_to_fail;
         return ENOSPC;
     }
+    if (fail_at != 0 && counted == fail_at && kill_there) std::raise(SIGKILL);
     if (no_links && step == file_step::link) return EPERM;
     if (fail_at == 0 || counted != fail_at) return 0;
-    if (kill_there) std::raise(SIGKILL);
     if (fault_error == FILE_FAULT_SHORT && step != file_step::write) return EIO;
     return fault_error;
 }
