@@ -2,7 +2,7 @@
 // that every file the kingdom writes goes through.
 #include "world/record_file.h"
 
-#include "door/door.h"
+#include "call/call.h"
 #include "platform/platform.h"
 
 void log_file_failure(const std::string& what, const std::string& path, const std::string& why,

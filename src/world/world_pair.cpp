@@ -2,7 +2,7 @@
 // and the roll forward or back that a load makes of a save cut short.
 #include "world/world_pair.h"
 
-#include "door/door.h"
+#include "call/call.h"
 #include "platform/platform.h"
 #include "world/record_file.h"
 

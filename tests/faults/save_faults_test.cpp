@@ -2,7 +2,7 @@
 // injected fault and a kill at every step of the save, each followed by the
 // next call's load; and every rewrite the game makes swept the same way.
 #include "faults/file_faults.h"
-#include "door/session.h"
+#include "call/call.h"
 #include "unit/in_kingdom.h"
 #include "world/record_file.h"
 #include "world/world_pair.h"
