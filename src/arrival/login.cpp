@@ -8,6 +8,7 @@
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/players.h"
+#include "world/users_file.h"
 #include "world/world_files.h"
 
 #include <cstdio>
@@ -34,34 +35,21 @@ int find_dragon() {
     return lair;
 }
 
-// Reads every record: the caller's into current_player (his slot is reused by
-// the next record), the others into players. Answers how many others.
+// Takes every loaded record: the caller's into current_player, the others
+// into players. Answers how many others.
 int read_users(const char* user_name, bool& found) {
-    std::string path = std::string(DATA_DIR) + "users.tvl";
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        log_open_failure("USERS.TVL");
-        stop_program();
-    }
     int i = 0;
     found = false;
-    player_record r;
-    while (read_player(f, r)) {
+    for (const player_record& r : load_users_file()) {
         if (std::strcmp(r.bbs_name, user_name) == 0) {
             current_player = r;
             if (is_monarch(r)) monarch = MONARCH_CALLER;
             found = true;
-        } else if (i < MAX_PLAYERS) {
-            // The kingdom holds 55; a longer file (never written here) keeps its first 55.
-            players[i] = r;
+        } else {
+            players[i] = r;   // the file read keeps no more than the kingdom holds
             if (is_monarch(r)) monarch = i;
             ++i;
         }
-    }
-    if (std::fclose(f) != 0) {
-        sysop_log("Error closing player file");
-        log_open_failure("USERS.TVL");
-        stop_program();
     }
     return i;
 }

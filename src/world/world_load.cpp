@@ -3,11 +3,14 @@
 #include "world/world_files.h"
 
 #include "call/call.h"
+#include "platform/platform.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/players.h"
 #include "world/thugs.h"
+#include "world/kingdom_check.h"
+#include "world/users_file.h"
 #include "world/world_pair.h"
 
 #include <cstdio>
@@ -19,6 +22,18 @@ namespace {
 [[noreturn]] void counties_unreadable(std::FILE* f) {
     if (f) std::fclose(f);
     log_open_failure("COUNTIES.TVL");
+    stop_program();
+}
+
+// What the map must be beyond its terrains (a square naming itself, one lair,
+// Camelot a city, taxes of at least 1) is judged as tv2edit check judges it; a
+// kingdom that fails is not played, so nothing of it is written either.
+void refuse_a_broken_map() {
+    std::string path = std::string(DATA_DIR) + "counties.tvl", bytes;
+    std::string fault = platform_read_file(path, bytes) ? counties_fault(bytes) : "cannot be read";
+    if (fault.empty()) return;
+    std::string line = path + " " + fault + "; the kingdom is not loaded (see tv2edit check)";
+    sysop_log(line.c_str());
     stop_program();
 }
 
@@ -59,6 +74,7 @@ void load_world() {
         hoard = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
     dragon_hoard = hoard;
     std::fclose(f);
+    refuse_a_broken_map();
 
     do {
         warlock_location[0] = char('A' + random_below(26));
@@ -110,4 +126,5 @@ void reset_world() {
     warlock_location[0] = '\0';
     dragon_location[0] = '\0';
     pending_contract = thug_record{};
+    forget_damaged_users();
 }

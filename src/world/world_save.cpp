@@ -7,6 +7,7 @@
 #include "term/term.h"
 #include "world/counties.h"
 #include "world/players.h"
+#include "world/users_file.h"
 #include "world/world_pair.h"
 #include "world/record_io.h"
 
@@ -46,6 +47,8 @@ void world_pair_files(pair_file (&files)[2], bool with_bytes) {
 }
 
 bool save_world() {
+    // A damaged users file read at arrival is kept whole before it is rewritten.
+    if (!keep_damaged_users()) return false;
     pair_file files[2];
     world_pair_files(files, true);
     return save_pair(files, world_commit_path()) != pair_saved::not_at_all;

@@ -133,7 +133,10 @@ TEST_F(tv2edit_tool, check_names_the_first_fault_of_each_file) {
     std::fclose(f);
     std::string two_kings, no_king;
     put_player(two_kings, king);
-    put_player(two_kings, king);
+    player_record pretender = king;   // a crowned noble of his own, no copy of the king
+    std::strcpy(pretender.bbs_name, "MORDRED");
+    std::strcpy(pretender.game_name, "Mordred");
+    put_player(two_kings, pretender);
     king.flags &= uint16_t(~FLAG_MONARCH);
     put_player(no_king, king);
     // Glastonwick (M7, index 127) is a city: its tax rate lies 28 + 37 bytes in.
@@ -143,7 +146,7 @@ TEST_F(tv2edit_tool, check_names_the_first_fault_of_each_file) {
         {"counties.tvl", spoil_county(127, 28 + 37, 0), "record 127 (M7), tax rate: 0"},
         {"users.tvl", users_bytes + users_bytes.substr(0, 100), "length 236 is not a multiple of 136: record 1 is partial"},
         {"users.tvl", no_king, "no record bears the monarch's flag"},
-        {"users.tvl", two_kings, "record 1 (Arthur the Impotent), flags: a second monarch"},
+        {"users.tvl", two_kings, "record 1 (Mordred), flags: a second monarch"},
         {"monarchs.tvl", std::string(46 + 20, 'x'), "length 66 is not a multiple of 46: record 1 is partial"},
         {"thugs.tvl", std::string(158, 'x'), "record 0, kind: 'x' is neither t nor c"},
         {"textmsg.tvl", "@@ ALPHA\nthe BETA word\n~\n@@ BETA\nx\n~\n", "the key BETA of the header at line 4 is shadowed by line 2"},

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "world/counties.h"
+#include "world/kingdom_check.h"
 #include "world/monarchs.h"
 #include "world/players.h"
 #include "world/thugs.h"
@@ -34,61 +35,9 @@ struct memory_file {
     ~memory_file() { std::fclose(f); }
 };
 
-bool is_location(const char* s) {
-    return std::strlen(s) == 2 && s[0] >= 'A' && s[0] <= 'Z' && s[1] >= '0' && s[1] <= '9';
-}
-
-std::string counties_fault(const std::string& bytes) {
-    memory_file m(bytes);
-    int lairs = 0;
-    for (int i = 0; i < COUNTY_COUNT; ++i) {
-        char loc[3];
-        county_location(i, loc);
-        std::string where = record_at(i) + " (" + loc + ")";
-        county_record c{};
-        if (!read_county(m.f, c)) return "too short: the file ends in " + where;
-        if (terrain_letter(c) == 0) return where + ", terrain: " + std::to_string(c.terrain) + " is no terrain";
-        if (std::strcmp(c.location, loc) != 0)
-            return where + ", location: holds \"" + c.location + "\"";
-        if (c.guards == DRAGON_LAIR) ++lairs;
-        if (lairs > 1) return where + ", guards: a second dragon's lair";
-        if (i == CAMELOT_INDEX && c.terrain != 0) return where + ", terrain: Camelot must be a city";
-        if (c.terrain != 0) continue;
-        city_record city{};
-        if (!read_city(m.f, city)) return "too short: the file ends in the city of " + where;
-        if (i != CAMELOT_INDEX && city.tax_rate < 1)
-            return where + ", tax rate: " + std::to_string(city.tax_rate) + " (a city's tax is at least 1)";
-    }
-    unsigned char trailer[8];
-    size_t n = std::fread(trailer, 1, sizeof trailer, m.f);
-    if (n > 0 && n < 4) return "the dragon's hoard after the last county is cut short";
-    if (n > 4) return "bytes after the dragon's hoard";
-    return "";
-}
-
 std::string users_fault(const std::string& bytes) {
-    if (bytes.size() % PLAYER_RECORD_SIZE != 0)
-        return "length " + std::to_string(bytes.size()) + " is not a multiple of 136: " + record_at(int(bytes.size() / 136)) +
-               " is partial";
-    int count = int(bytes.size() / PLAYER_RECORD_SIZE);
-    if (count > MAX_PLAYERS) return std::to_string(count) + " records: the kingdom holds at most 55";
-    memory_file m(bytes);
-    int first_monarch = -1;
-    for (int i = 0; i < count; ++i) {
-        player_record p{};
-        read_player(m.f, p);
-        std::string where = record_at(i) + " (" + p.game_name + ")";
-        size_t name = std::strlen(p.game_name);
-        if (name < 3) return record_at(i) + ", game name: \"" + p.game_name + "\" is shorter than 3";
-        if (!is_location(p.location)) return where + ", location: \"" + p.location + "\" is no square";
-        if (is_monarch(p)) {
-            if (first_monarch >= 0)
-                return where + ", flags: a second monarch (the first is " + record_at(first_monarch) + ")";
-            first_monarch = i;
-        }
-    }
-    if (first_monarch < 0) return "no record bears the monarch's flag: there is no king or queen";
-    return "";
+    std::vector<users_finding> findings = users_findings(bytes);
+    return findings.empty() ? "" : findings.front().text;
 }
 
 // A file of fixed records: its length, then a check of each record.
