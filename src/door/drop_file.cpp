@@ -36,11 +36,26 @@ void copy_name(char* out, size_t size, const std::string& name) {
     std::snprintf(out, size, "%s", name.c_str());
 }
 
-// Names longer than the player record can hold are cut to its 30 characters,
-// the same way on every call, so the same caller always finds the same record.
+// The BBS's name for the caller goes into the users file, the bulletins and
+// the log: it is filtered as a caller's typing is, of every control byte.
+// Names longer than the player record can hold are then cut to its 30
+// characters, the same way on every call, so the same caller always finds the
+// same record.
 void set_user_name(const std::string& name) {
-    copy_name(door.user_name, MAX_CALLER_NAME + 1, name);
+    copy_name(door.user_name, MAX_CALLER_NAME + 1, strip_controls(name));
 }
+
+// A number from a drop file, held within lo..hi whatever the line says, so
+// that no figure of the BBS's can overflow what the door computes from it.
+long bounded_number(const std::string& line, long lo, long hi) {
+    long v = std::strtol(line.c_str(), nullptr, 10);   // strtol itself stops at LONG_MIN/LONG_MAX
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
+// More than a day's play is more than any BBS gives; the cap keeps seconds in range.
+constexpr long MAX_MINUTES = 24 * 60;
+// A port past COM4 is kept as read (up to this) so that its refusal names it.
+constexpr long MAX_PORT_READ = 9999;
 
 void read_wwiv(std::FILE* f) {
     skip_lines(f, 1);
@@ -49,16 +64,16 @@ void read_wwiv(std::FILE* f) {
     drop_line(f, 6);
     skip_lines(f, 6);
     door.is_sysop = drop_line(f).c_str()[0] == '1';
-    door.ansi = std::atoi(drop_line(f).c_str()) != 0;
-    door.remote = std::atoi(drop_line(f).c_str()) != 0;
-    door.seconds_allowed = int32_t(std::atol(drop_line(f).c_str()));
+    door.ansi = bounded_number(drop_line(f), -1, 1) != 0;
+    door.remote = bounded_number(drop_line(f), -1, 1) != 0;
+    door.seconds_allowed = int32_t(bounded_number(drop_line(f), 0, MAX_MINUTES * 60));
     std::string log = drop_line(f);
     skip_lines(f, 1);
     log += drop_line(f);
-    copy_name(door.log_path, sizeof door.log_path, log);
+    copy_name(door.log_path, sizeof door.log_path, strip_controls(log));
     drop_line(f);
     if (!door.remote) door.baud = 0;
-    door.port = uint16_t(std::atoi(drop_line(f).c_str()));
+    door.port = uint16_t(bounded_number(drop_line(f), 0, MAX_PORT_READ));
     if (door.port != 0)
         probe_uart(door.port);
     else
@@ -71,9 +86,12 @@ void read_rbbs(std::FILE* f) {
     std::string sysop_last = trim_end(drop_line(f));
     std::string sysop_name = sysop_first + " " + sysop_last;
 
+    // The port is the number that ends the line (COM2 is 2; COM12 is 12, which
+    // no door can open, never COM2).
     std::string com = trim_both(drop_line(f));
-    door.port = com.empty() ? 0 : uint16_t(com.back() - '0');
-    if (com.empty() || com.back() < '0' || com.back() > '9') door.port = 0;
+    size_t digits = com.size();
+    while (digits > 0 && com[digits - 1] >= '0' && com[digits - 1] <= '9') --digits;
+    door.port = uint16_t(bounded_number(com.substr(digits), 0, MAX_PORT_READ));
     if (door.port == 0) {
         door.remote = false;
     } else {
@@ -93,7 +111,7 @@ void read_rbbs(std::FILE* f) {
     set_user_name(name);
 
     skip_lines(f, 3);
-    door.seconds_allowed = int32_t(std::atol(drop_line(f).c_str()) * 60);
+    door.seconds_allowed = int32_t(bounded_number(drop_line(f), 0, MAX_MINUTES) * 60);
     std::strcpy(door.log_path, "sysmsgs.tv2");
 }
 
@@ -113,6 +131,12 @@ void read_drop_file(const char* path) {
         read_rbbs(f);
     door.line_width = 80;
     std::fclose(f);
+    // An empty file, a folder or a file of blanks names nobody: no one is let in.
+    if (trim_both(door.user_name).empty()) {
+        std::string line = std::string("The drop file ") + strip_controls(path) + " names no caller";
+        sysop_log(line.c_str());
+        stop_program();
+    }
 }
 
 void uart_settings_from_registers(unsigned divisor, unsigned line_control, door_state& d) {
@@ -134,7 +158,7 @@ void probe_uart(int port) {
 
 void open_port() {
     if (!door.remote) return;
-    if (serial_open(door.port, door.baud, door.parity, door.data_bits, door.stop_bits, 128, 2048,
+    if (door.port > 4 || serial_open(door.port, door.baud, door.parity, door.data_bits, door.stop_bits, 128, 2048,
                     true) < 0) {
         char line[40];
         std::snprintf(line, sizeof line, "Error opening port %d\n", int(door.port));

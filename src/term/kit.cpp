@@ -58,7 +58,7 @@ void to_upper(char* s) {
 std::string strip_controls(const std::string& s) {
     std::string out;
     for (unsigned char c : s)
-        if (c >= 0x20 && c != 0x7F) out += char(c);
+        if (c >= 0x20 && c < 0x7F) out += char(c);   // 0x9B is an escape to an 8-bit terminal
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "unit/in_kingdom.h"
 
 #include <cstring>
+#include <filesystem>
 
 using drop_file = in_kingdom;
 
@@ -69,15 +70,70 @@ TEST_F(drop_file, wwiv_sysop_ansi_remote_and_log) {
 }
 
 TEST_F(drop_file, short_file_reads_as_far_as_it_goes) {
-    write("dorinfo1.def", "BBS\nJOHN\nSMITH\nCOM0\n");
-    read_drop_file("dorinfo1.def");
-    EXPECT_STREQ(door.user_name, " ");
-    EXPECT_EQ(door.seconds_allowed, 0);
     std::strcpy(door.bbs_type, "WWIV");
     write("chain.txt", "1\nBors\n");
     read_drop_file("chain.txt");
     EXPECT_STREQ(door.user_name, "Bors");
     EXPECT_FALSE(door.remote);
+    EXPECT_EQ(door.seconds_allowed, 0);
+}
+
+TEST_F(drop_file, a_file_that_names_nobody_lets_nobody_in) {
+    std::filesystem::create_directory("folder.def");
+    struct { const char* name; std::string bytes; } cases[] = {
+        {"empty", ""},
+        {"blanks", "BBS\nJOHN\nSMITH\nCOM0\n38400 BAUD,N,8,1\n0\n   \n  \n"},
+        {"controls only", "BBS\nJOHN\nSMITH\nCOM0\n38400 BAUD,N,8,1\n0\n\033\a\n\x9B\n"},
+        {"cut short", "BBS\nJOHN\nSMITH\nCOM0\n"},
+        {"a folder", ""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_session();
+        platform_remove("sysmsgs.tv2");
+        std::string path = std::string(c.name) == "a folder" ? "folder.def" : "dorinfo1.def";
+        if (path == "dorinfo1.def") write(path, c.bytes);
+        EXPECT_TRUE(ends([&] { read_drop_file(path.c_str()); }));
+        EXPECT_NE(read("sysmsgs.tv2").find("names no caller"), std::string::npos);
+        EXPECT_FALSE(platform_file_exists("tv2/users.tvl"));
+    }
+}
+
+TEST_F(drop_file, control_bytes_never_reach_the_name_or_the_log) {
+    write("dorinfo1.def", dorinfo("COM0", "JA\033]0;pwned\aNE", "D\x9B" "2JOE"));
+    read_drop_file("dorinfo1.def");
+    EXPECT_STREQ(door.user_name, "JA]0;pwnedNE D2JOE");
+    sysop_log("hello");
+    std::string log = read("sysmsgs.tv2");
+    for (unsigned char c : log) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << int(c);
+}
+
+TEST_F(drop_file, numbers_are_read_within_bounds) {
+    struct { std::string com, minutes; int port; int32_t seconds; } cases[] = {
+        {"COM12", "45", 12, 2700},                       // never COM2
+        {"COM2", "35791395", 2, 24 * 60 * 60},           // capped, never wrapped negative
+        {"COM0", "-5", 0, 0},
+        {"COM99999999999999999999", "99999999999999999999", 9999, 24 * 60 * 60},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.com);
+        reset_session();
+        write("dorinfo1.def", dorinfo(c.com, "JANE", "DOE", c.minutes));
+        read_drop_file("dorinfo1.def");
+        EXPECT_EQ(door.port, c.port);
+        EXPECT_EQ(door.seconds_allowed, c.seconds);
+    }
+    std::strcpy(door.bbs_type, "WWIV");
+    write("chain.txt", chain("0", "99999999999999999999", "1", "65537"));
+    read_drop_file("chain.txt");
+    EXPECT_EQ(door.port, 9999);   // not COM1
+    EXPECT_TRUE(door.ansi);
+    // A port past COM4 is refused as one that cannot be opened.
+    std::strcpy(door.log_path, "sysmsgs.tv2");
+    int status = -1;
+    EXPECT_TRUE(ends([] { open_port(); }, &status));
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(read("sysmsgs.tv2").find("Error opening port 9999"), std::string::npos);
 }
 
 TEST_F(drop_file, long_names_are_cut_the_same_way_and_never_shift_lines) {

@@ -156,6 +156,7 @@ TEST(kit, string_helpers) {
     delete_chars(s, 2, 10);
     EXPECT_STREQ(s, "ab");
     EXPECT_EQ(strip_controls("a\033[2Jb\x7F\tc"), "a[2Jbc");
+    EXPECT_EQ(strip_controls("x\x9B" "2Jy\x07\xFFz"), "x2Jyz");
 }
 
 TEST_F(terminal, a_hang_up_ends_a_local_key_wait_through_the_exit) {
