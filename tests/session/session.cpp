@@ -74,11 +74,13 @@ session::session(const std::string& dir, const std::vector<std::string>& args, c
         ::setenv("TV2_DATE", "12/22/2026", 1);
         ::setenv("TV2_SEED", "1", 1);
         for (auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+        // TV2_DOOR runs another build of the door (to record a transcript with it).
+        const char* door = std::getenv("TV2_DOOR") ? std::getenv("TV2_DOOR") : TV2_BINARY;
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TV2_BINARY));
+        argv.push_back(const_cast<char*>(door));
         for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        ::execv(TV2_BINARY, argv.data());
+        ::execv(door, argv.data());
         ::_exit(127);
     }
 }
