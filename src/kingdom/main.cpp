@@ -22,6 +22,10 @@ void report_failure(const char* what) {
         std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+// A BBS may hang up in the first instant of a call: the handlers go in before
+// any other code of the door runs, so a hang-up is never the default death.
+__attribute__((constructor(101))) void catch_signals_before_anything() { platform_catch_signals(); }
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -83,9 +83,7 @@ void on_hangup(int) { hangup_flag = 1; }
 
 }  // namespace
 
-void platform_console_use(const console_backend* b) { active = b; }
-
-void platform_console_start() {
+void platform_catch_signals() {
     struct sigaction sa {};
     sa.sa_handler = on_hangup;
     sigemptyset(&sa.sa_mask);
@@ -93,6 +91,21 @@ void platform_console_start() {
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);   // a kill from the sysop's shell leaves the same way
     std::signal(SIGPIPE, SIG_IGN);
+    // A BBS that started the door with these blocked would never tell it of a
+    // hang-up; one already waiting is taken now, by the handler.
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGHUP);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+}
+
+
+void platform_console_use(const console_backend* b) { active = b; }
+
+void platform_console_start() {
+    platform_catch_signals();
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_termios) == 0) {
         termios raw = saved_termios;
         // Keys one at a time, no echo, no signals from ^C, no flow control, no

@@ -57,6 +57,10 @@ int  platform_console_poll_fd();
 // True once SIGHUP, SIGTERM or SIGINT has arrived. Read by the carrier watch and the
 // key wait, which end the session through leave_door.
 bool platform_hangup_seen();
+// Installs the handlers that turn SIGHUP, SIGTERM and SIGINT into the hang-up
+// mark (and unblocks them), and ignores SIGPIPE. Run by the door before any
+// other code of its own, and again by platform_console_start.
+void platform_catch_signals();
 // Sets or clears the hang-up mark; tests and the line backends use it.
 void platform_set_hangup(bool seen);
 

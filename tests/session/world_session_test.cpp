@@ -8,6 +8,9 @@
 #include "world/world_files.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
@@ -170,4 +173,51 @@ TEST(world_session, a_save_that_fails_keeps_the_kingdom_as_it_was) {
         << log;
     size_t first = log.find("Failed to save");
     EXPECT_EQ(log.find("Failed to save", first + 1), std::string::npos);
+}
+
+// A hang-up that is already waiting when the door starts (the BBS signalled
+// it in the very instant of the start) is a lost carrier: exit 0, nothing
+// written, never the default death by the signal.
+TEST(world_session, a_hangup_waiting_at_the_first_instant_is_a_lost_carrier) {
+    kingdom k;
+    ASSERT_TRUE(k.lay_out());
+    k.write_dorinfo("JANE", "DOE");
+    std::string users = k.read_file("tv2/users.tvl");
+    for (int sig : {SIGHUP, SIGTERM}) {
+        int keys[2];
+        ASSERT_EQ(::pipe(keys), 0);   // a keyboard that stays open and silent
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            sigset_t held;
+            sigemptyset(&held);
+            sigaddset(&held, sig);
+            sigprocmask(SIG_BLOCK, &held, nullptr);
+            ::raise(sig);   // waits, blocked, through the exec
+            if (::chdir(k.dir.c_str()) != 0) ::_exit(99);
+            int null = ::open("/dev/null", O_RDWR);
+            ::dup2(keys[0], 0);
+            ::dup2(null, 1);
+            ::close(keys[1]);
+            ::execl(TV2_BINARY, TV2_BINARY, static_cast<char*>(nullptr));
+            ::_exit(98);
+        }
+        ::close(keys[0]);
+        int status = 0;
+        // Without the hang-up the door would sit at its first prompt: give it ten seconds.
+        bool ended = false;
+        for (int i = 0; i < 1000 && !ended; ++i) {
+            ended = ::waitpid(child, &status, WNOHANG) == child;
+            if (!ended) ::usleep(10000);
+        }
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        ::close(keys[1]);
+        EXPECT_TRUE(ended) << "the door never saw the hang-up";
+        EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(k.read_file("tv2/users.tvl"), users);
+    }
 }
