@@ -107,12 +107,12 @@ void pay_royal_wages() {
     player_record& me = current_player;
     int16_t days = camelot.city->treasury;
     if (days == 0) return;
-    int32_t wages = (int32_t(me.knights) + camelot.guards) * 10 * days;
+    int32_t wages = gold_sum((int64_t(me.knights) + camelot.guards) * 10 * days);
     print_text("The Palace Guard and the Royal Retinue are paid ten gold pieces per day.\n");
     print_fmt("Wages for thy knights for %d days is :- %5ld\n", days, long(wages));
-    me.vault -= wages;
+    me.vault = gold_sum(int64_t(me.vault) - wages);
     if (me.vault < 0) {
-        me.gold += me.vault;
+        me.gold = gold_sum(int64_t(me.gold) + me.vault);
         print_text("Thou hast a deficit in the vaults, therefore thou must settle from thy purse.\n");
         me.vault = 0;
     } else {

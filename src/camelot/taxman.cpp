@@ -82,7 +82,7 @@ int32_t assess_wealth(bool declared) {
     std::snprintf(text, sizeof text, "In the vault, %ld gold pieces taxed at half rate make ",
                   long(p.vault));
     wealth_line(text, 65, 6, long(p.vault / 2));
-    int32_t total = p.vault / 2 + p.gold + int32_t(p.knights) * 10;
+    int64_t total = int64_t(p.vault / 2) + p.gold + int64_t(p.knights) * 10;
     if (declared && p.potions > 0) {
         std::snprintf(text, sizeof text, "Thy potions number %u and at 25 GPs each have worth of ",
                       unsigned(p.potions));
@@ -94,7 +94,7 @@ int32_t assess_wealth(bool declared) {
     wealth_line(text, 65, 6, long(p.knights) * 10);
     wealth_line("The contents of thy purse amount to", 65, 6, long(p.gold));
     print_text("                                                               ~~~~~~~~~\n");
-    return total;
+    return gold_sum(total);
 }
 
 // Takes the tax from the vault, then the purse, then the retinue, then the potions.

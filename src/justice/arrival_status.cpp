@@ -168,14 +168,14 @@ bool daily_pay() {
     print_fmt("Gold pieces in the vault   :  %5ld\n", long(me.vault));
     print_text("Thy daily stipend is       :    200\n");
     print_fmt("Wages for thy retinue      :- %5ld\n", long(me.knights) * 10);
-    me.vault = me.vault + 200 - int32_t(me.knights) * 10;
+    me.vault = gold_sum(int64_t(me.vault) + 200 - int64_t(me.knights) * 10);
     print_fmt("The royal army numbers     :  %5u\n", unsigned(uint16_t(the_monarch().knights + camelot.guards)));
     print_fmt("The palace guard numbers   :  %5u\n", unsigned(uint16_t(camelot.guards)));
     print_fmt("The crown's tax rate is    :  %5d%%\n", camelot.city ? camelot.city->tax_rate : 0);
     print_text("\n");
     print_fmt("Final balance in the Vault :  %5ld\n", long(me.vault));
     if (me.vault < 0) {
-        me.gold += me.vault;
+        me.gold = gold_sum(int64_t(me.gold) + me.vault);
         print_text("Thou hast a deficit, therefore thou must settle from thy purse.\n");
         me.vault = 0;
     }
@@ -225,7 +225,7 @@ void where_thou_standest() {
 }  // namespace
 
 int32_t unpaid_knights_walk_out(int32_t& gold) {
-    int32_t n = (-gold + 9) / 10;
+    int32_t n = int32_t((-int64_t(gold) + 9) / 10);
     gold = 0;
     print_text("\n");
     print_text("Thou hast not enough gold to pay all thy knights!\n");

@@ -16,7 +16,13 @@ void leave_door() {
     if (!world_session.saving_blocked && player_count != 0) {
         rankings(true);
         // A failed save keeps yesterday's world; the contracts stay with it.
-        if (save_world()) prune_thugs_file();
+        if (save_world()) {
+            prune_thugs_file();
+        } else {
+            // The caller is told, and the line stays on his screen for the BBS to follow.
+            print_text("Alas! The royal scribes could not record this visit in the chronicles of Torvasken.\n");
+            quit_door();
+        }
     }
     clear_screen();
     quit_door();

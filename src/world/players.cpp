@@ -5,6 +5,7 @@
 #include "world/calendar.h"
 #include "world/record_io.h"
 
+#include <cstdint>
 #include <cstring>
 
 player_record players[MAX_PLAYERS];
@@ -90,6 +91,12 @@ void reset_day(player_record& r) {
     r.jousts_used = 0;
     r.joust_losses = 0;
     r.flags &= uint16_t(~FLAG_DAY_MARK);
+}
+
+int32_t gold_sum(int64_t v) {
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return int32_t(v);
 }
 
 int32_t player_worth(const player_record& r) {

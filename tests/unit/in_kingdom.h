@@ -4,6 +4,7 @@
 
 #include "call/call.h"
 #include "kingdom/kingdom.h"
+#include "faults/file_faults.h"
 #include "platform/console_script.h"
 
 #include <gtest/gtest.h>

@@ -260,3 +260,22 @@ TEST_F(royal_test, abdication_crowns_the_richest_other_and_pardons_all) {
     EXPECT_EQ(roll.substr(37, 8), "12/22/26");
     EXPECT_TRUE(shown("Please be patient while the government is thrown into turmoil."));
 }
+
+// Sums of gold that a file's extremes would carry past 32 bits stop at the
+// field's limit: the richest in the land never wakes the poorest, nor the
+// deepest debtor rich.
+TEST_F(status_test, sums_of_gold_stop_at_their_limits) {
+    EXPECT_EQ(gold_sum(int64_t(INT32_MAX) + 1), INT32_MAX);
+    EXPECT_EQ(gold_sum(int64_t(INT32_MIN) - 5), INT32_MIN);
+    EXPECT_EQ(gold_sum(-12), -12);
+    // A monarch owing the wages of a huge retinue for 32767 days.
+    current_player.knights = 65535;
+    current_player.vault = INT32_MIN + 10;
+    current_player.gold = INT32_MIN + 10;
+    camelot.city->treasury = 32767;
+    script_console_start(KEYS);
+    pay_royal_wages();
+    EXPECT_EQ(current_player.vault, 0);
+    EXPECT_EQ(current_player.gold, 0);   // the deficit walked his knights away, never wrapped
+    EXPECT_TRUE(shown("Wages for thy knights for 32767 days is :- 2147483647"));
+}

@@ -212,6 +212,22 @@ TEST_F(world_files, nothing_is_written_before_the_caller_is_admitted) {
     EXPECT_FALSE(platform_file_exists("tv2/counties.tvl"));
 }
 
+// A save that fails is told to the caller in one line, left on his screen, and
+// the call still ends as a normal one does.
+TEST_F(world_files, a_failed_save_is_told_to_the_caller) {
+    two_nobles_and_the_king();
+    std::strcpy(door.log_path, "sysmsgs.tv2");
+    fail_next_writes(3);   // the bulletins, then the counties copy
+    int status = -1;
+    EXPECT_TRUE(ends([] { leave_door(); }, &status));
+    EXPECT_EQ(status, 0);
+    std::string screen = script_console_screen();
+    EXPECT_NE(screen.find("Alas! The royal scribes could not record this visit in the chronicles of Torvasken."),
+              std::string::npos) << screen;
+    EXPECT_FALSE(platform_file_exists("tv2/counties.tvl"));
+    faults_off();
+}
+
 TEST_F(world_files, a_second_entry_only_quits) {
     two_nobles_and_the_king();
     door.leaving = true;   // leave_door has begun once already
