@@ -341,3 +341,61 @@ TEST_F(justice_session, a_grievance_from_its_filing_to_its_fine_paid_and_its_rec
         EXPECT_FALSE(k.exists("tv2/tempjudg.tvl"));
     }
 }
+
+// A noble who names himself is thrown out: his purse to the crown, his day
+// spent, the call over; the docket he opened holds nothing.
+TEST_F(justice_session, a_noble_who_accuses_himself_is_thrown_out_of_the_call) {
+    auto s = noble_calls("JANE", "ROE", "12/22/2026");
+    pass_noble_status(*s);
+    to_prompt(*s);
+    s->type("g");
+    ASSERT_TRUE(s->expect("Whom dost thou accuse before this court?"));
+    s->type("LADY JANE ROE\r");
+    ASSERT_TRUE(s->expect("WHAT!!!  Thou accuseth THYSELF of a CRIME?  GUARDS!  Remove this"));
+    ASSERT_TRUE(s->expect("imbecile from the court and relieve her of her purse!"));
+    past(*s, "Then remove her from my kingdom for the rest of the day!");
+    ASSERT_TRUE(s->expect("Returning you to your BBS..."));
+    EXPECT_EQ(s->wait_exit(), 0);
+    player_record jane = named("Jane Roe");
+    EXPECT_EQ(jane.gold, 0);
+    EXPECT_EQ(jane.moves_used, 20);
+    EXPECT_EQ(jane.jousts_used, 12);
+    EXPECT_EQ(named("Arthur Pendragon").gold, 1300);
+    EXPECT_TRUE(k.exists("tv2/docket.tvl"));
+    EXPECT_TRUE(docket(k).empty());
+}
+
+// Tom votes on the first of two cases and hangs up while the second is read:
+// the docket holds both cases whole, his vote on the first.
+TEST_F(justice_session, a_hang_up_in_the_middle_of_the_hearing_leaves_the_docket_whole) {
+    int16_t today = day_number("12/22/26");
+    auto make = [&](const char* accused, const char* accuser) {
+        docket_record d{};
+        d.stage_day = int16_t(today - 2);
+        d.vote_day = today;
+        std::strcpy(d.accused, accused);
+        std::strcpy(d.accuser, accuser);
+        std::strcpy(d.accusation[0], "Most foul.");
+        std::strcpy(d.prosecution[0], "Indeed.");
+        std::strcpy(d.defence[0], "Not I.");
+        return d;
+    };
+    docket_record first = make("Lord John Doe", "Lady Jane Roe");
+    docket_record second = make("Lady Jane Roe", "Lord John Doe");
+    k.write_file("tv2/docket.tvl", docket_bytes(first) + docket_bytes(second));
+    auto s = noble_calls("TOM", "KAY", "12/22/2026");
+    pass_noble_status(*s);
+    past(*s, "King Arthur Pendragon hast chosen to prosecute, and sayeth:");
+    past(*s, "Here is the defense of the accused :");
+    ASSERT_TRUE(s->expect(" Is Lord John Doe (G)uilty or (I)nnocent?  "));
+    s->type("i");
+    ASSERT_TRUE(s->expect("Thy vote hast been recorded, M'Lord"));
+    ASSERT_TRUE(s->expect("hast been charged with crimes against the State!  Her accuser :"));
+    ASSERT_TRUE(s->expect("Press a Key"));
+    s->signal(SIGHUP);
+    EXPECT_EQ(s->wait_exit(), 0);
+    EXPECT_EQ(k.read_file("tv2/docket.tvl").size(), 2u * DOCKET_RECORD_SIZE);
+    first.innocent_votes = 1;
+    EXPECT_EQ(k.read_file("tv2/docket.tvl"), docket_bytes(first) + docket_bytes(second));
+    EXPECT_FALSE(k.exists("tv2/newdock.tvl"));
+}
