@@ -3,15 +3,14 @@
 // the small errands (pigeons, finding a noble, typed statements) they share.
 #include "justice/justice.h"
 
-#include "door/door.h"
-#include "door/session.h"
+#include "call/call.h"
 #include "messages/messages.h"
 #include "messages/record_file.h"
-#include "platform/platform.h"
 #include "term/kit.h"
 #include "term/term.h"
+#include "world/calendar.h"
+#include "world/players.h"
 #include "world/record_io.h"
-#include "world/world.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -84,8 +83,8 @@ void court_pigeon(const char* recipient, const char* sender, const std::string& 
 
 player_record* find_noble(const char* title, bool ignore_case) {
     for (int i = 0; i < player_count - 1; ++i) {
-        const char* theirs = player_title(players[i]);
-        if (ignore_case ? equal_nocase(theirs, title) : std::strcmp(theirs, title) == 0) return &players[i];
+        noble_title theirs = player_title(players[i]);
+        if (ignore_case ? equal_nocase(theirs.text, title) : std::strcmp(theirs.text, title) == 0) return &players[i];
     }
     return nullptr;
 }

@@ -2,11 +2,10 @@
 // on its own screen; judgments older than eleven days are then struck.
 #include "justice/justice.h"
 
-#include "door/door.h"
-#include "door/session.h"
 #include "messages/record_file.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/players.h"
 
 #include <cstdlib>
 #include <string>

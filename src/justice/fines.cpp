@@ -2,13 +2,11 @@
 // crown's vault, and the monarch reads the roll of fines still unpaid.
 #include "justice/justice.h"
 
-#include "door/door.h"
-#include "door/session.h"
 #include "messages/record_file.h"
 #include "platform/platform.h"
 #include "term/kit.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "world/players.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +31,7 @@ bool offer_payment(penalty_record& p, bool& paid) {
     if (payment > p.amount) print_text("Sorry, we cannot make change.  Thank you for the overpayment.\n");
     int16_t owed = p.amount;
     me.gold -= int32_t(payment);
-    monarch->vault += int32_t(payment);
+    the_monarch().vault += int32_t(payment);
     p.amount = int16_t(payment >= owed ? 0 : owed - payment);
     if (payment == 0) return true;
     print_fmt("Your payment is being recorded.  Your balance due is %d.\n", p.amount);
@@ -43,14 +41,14 @@ bool offer_payment(penalty_record& p, bool& paid) {
     std::snprintf(line, sizeof line, "Original balance: %d,  payment: %ld", owed, payment);
     char left[48];
     std::snprintf(left, sizeof left, "Balance remaining due: %d", p.amount);
-    court_pigeon(monarch_name, monarch_name, player_title(me), "hast made payment on a fine.", line, left);
+    court_pigeon(monarch_name, monarch_name, player_title(me).text, "hast made payment on a fine.", line, left);
     return true;
 }
 
 // A noble's visit to the clerk: his fines offered in file order. What the
 // file should hold afterwards goes to `kept`; true when a payment was made.
 bool noble_pays(std::vector<penalty_record>& records, std::string& kept) {
-    std::string title = player_title(current_player);
+    std::string title = player_title(current_player).text;
     bool found = false, paid = false, listening = true;
     for (penalty_record& p : records) {
         if (listening && p.kind == 'f' && equal_nocase(p.name, title.c_str())) {

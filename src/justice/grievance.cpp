@@ -3,13 +3,13 @@
 // put on the docket.
 #include "justice/justice.h"
 
-#include "door/door.h"
-#include "door/session.h"
+#include "call/call.h"
 #include "messages/record_file.h"
 #include "term/kit.h"
 #include "term/term.h"
+#include "world/calendar.h"
+#include "world/players.h"
 #include "world/record_io.h"
-#include "world/world.h"
 
 #include <cctype>
 #include <cstdio>
@@ -83,10 +83,10 @@ std::string ask_accused() {
     print_text("\n");
     current_player.moves_used = 20;
     current_player.jousts_used = 12;
-    monarch->gold += current_player.gold;
+    the_monarch().gold += current_player.gold;
     current_player.gold = 0;
     press_a_key();
-    leave_door();
+    end_call();
 }
 
 // The four lines of the accusation, asked until the caller approves them;
@@ -154,7 +154,7 @@ void file_grievance() {
         quit_door();
     }
     std::fclose(f);
-    std::string title = player_title(current_player);
+    std::string title = player_title(current_player).text;
     if (turned_away(read_docket_file(), title.c_str())) return;
 
     set_color(10);

@@ -3,13 +3,12 @@
 // the others vote on the day set, and cases the crown ignored for a week fall.
 #include "justice/justice.h"
 
-#include "door/door.h"
-#include "door/session.h"
 #include "platform/platform.h"
 #include "term/kit.h"
 #include "term/term.h"
+#include "world/calendar.h"
+#include "world/players.h"
 #include "world/record_io.h"
-#include "world/world.h"
 
 #include <cstdio>
 #include <cstring>
@@ -152,10 +151,10 @@ void prosecuted(docket_record& d, bool accused) {
 }  // namespace
 
 void royal_hearing() {
-    hearing_done = true;
+    justice_session.hearing_done = true;
     if (!platform_file_exists(std::string(DATA_DIR) + "docket.tvl")) return;
     std::vector<docket_record> cases = read_docket_file();
-    std::string title = player_title(current_player);
+    std::string title = player_title(current_player).text;
     // The docket is rewritten after every case, so that a caller who goes in
     // the middle leaves it whole, with what he did up to then.
     for (size_t i = 0; i < cases.size();) {

@@ -2,12 +2,10 @@
 // docket is dismissed, prosecuted, waited on, or brought to its verdict.
 #include "justice/justice.h"
 
-#include "door/door.h"
-#include "door/session.h"
-#include "term/kit.h"
 #include "term/term.h"
+#include "world/calendar.h"
+#include "world/players.h"
 #include "world/record_io.h"
-#include "world/world.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,12 +3,12 @@
 // ostracism, or for the overwhelmingly guilty a fresh start as a beginner.
 #include "justice/justice.h"
 
-#include "door/door.h"
-#include "door/session.h"
 #include "term/kit.h"
 #include "term/term.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
 #include "world/record_io.h"
-#include "world/world.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,6 +5,7 @@
 #include "justice/justice.h"
 #include "messages/messages.h"
 #include "session/arrival_steps.h"
+#include "world/calendar.h"
 
 #include <cstring>
 #include <fstream>
@@ -23,8 +24,8 @@ void past(session& s, const char* text) {
 // Waits for the Camelot menu's prompt; a beggar met on the way is refused.
 void to_prompt(session& s) {
     for (int tries = 0; tries < 300; ++tries) {
-        if (s.expect("Enter your selection : ", 0.1)) return;
-        if (s.expect("Do you give him a piece of gold?  ", 0)) {
+        if (s.maybe("Enter your selection : ", 0.1)) return;
+        if (s.maybe("Do you give him a piece of gold?  ", 0)) {
             s.type("n");
             past(s, "You chuckle at the epithet");
         }

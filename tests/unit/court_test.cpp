@@ -3,10 +3,11 @@
 // verdict's percentages and the five sentences with their limits, the fines
 // clerk, the court's results and the files left whole when things go wrong.
 #include "camelot/camelot.h"
+#include "intrigue/intrigue.h"
 #include "justice/justice.h"
 #include "messages/messages.h"
 #include "platform/platform.h"
-#include "quest/war.h"
+#include "war/war.h"
 #include "unit/in_camelot.h"
 
 #include <filesystem>
@@ -69,7 +70,7 @@ protected:
         std::strcpy(door.log_path, "sysmsgs.tv2");
         std::strcpy(today, "12/22/26");
         std::strcpy(monarch_title, "King");
-        beggar_shown = true;
+        intrigue_session.beggar_shown = true;
         players[0].gold = 1000;
         noble(players[1], "John Doe", true);
         noble(players[2], "Jane Roe", false);
@@ -218,7 +219,7 @@ TEST_F(court_test, the_hearing_waits_a_week_for_the_crown_then_drops_the_case) {
 
     on_day("12/29/26");
     std::string s = run(royal_hearing, "      ");
-    EXPECT_TRUE(hearing_done);
+    EXPECT_TRUE(justice_session.hearing_done);
     EXPECT_TRUE(has(s, "We await the decision of the King on whether to prosecute.")) << s;
     EXPECT_TRUE(has(s, "hast been charged with crimes against the State!  Her accuser :"));
     EXPECT_TRUE(has(s, "We await a statement from the accused in\r\nthis matter before seeking a verdict."));
