@@ -9,6 +9,19 @@
 #include <string>
 #include <vector>
 
+// Every whole record of a file of fixed-size records, read with the game's
+// own reader; a torn tail and a missing file give none.
+template <class R>
+std::vector<R> records_in_file(const std::string& path, bool (*read)(std::FILE*, R&)) {
+    std::vector<R> out;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    R r{};
+    while (read(f, r)) out.push_back(r);
+    std::fclose(f);
+    return out;
+}
+
 // Every whole record of the users file at `path`, in file order.
 inline std::vector<player_record> read_users_file(const std::string& path) {
     std::vector<player_record> out;

@@ -49,13 +49,7 @@ void four_lines(session& s, const char* const (&lines)[4]) {
 
 template <class R>
 std::vector<R> records_in(const kingdom& k, const char* name, bool (*read)(std::FILE*, R&)) {
-    std::vector<R> out;
-    std::FILE* f = std::fopen(k.path(name).c_str(), "rb");
-    if (!f) return out;
-    R r{};
-    while (read(f, r)) out.push_back(r);
-    std::fclose(f);
-    return out;
+    return records_in_file<R>(k.path(name), read);
 }
 
 std::vector<docket_record> docket(const kingdom& k) { return records_in<docket_record>(k, "tv2/docket.tvl", read_docket); }

@@ -8,6 +8,7 @@
 #include "messages/messages.h"
 #include "platform/platform.h"
 #include "war/war.h"
+#include "kingdom_files.h"
 #include "unit/in_camelot.h"
 
 #include <filesystem>
@@ -43,17 +44,6 @@ penalty_record a_penalty(const char* name, char kind, int16_t amount) {
     std::strcpy(p.imposed_on, "12/20/26");
     p.amount = amount;
     return p;
-}
-
-template <class R>
-std::vector<R> records(const char* path, bool (*read)(std::FILE*, R&)) {
-    std::vector<R> out;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return out;
-    R r{};
-    while (read(f, r)) out.push_back(r);
-    std::fclose(f);
-    return out;
 }
 
 }  // namespace
@@ -96,10 +86,10 @@ protected:
         for (const penalty_record& p : list) bytes += penalty_bytes(p);
         write("tv2/penaltys.tvl", bytes);
     }
-    std::vector<docket_record> docket() { return records<docket_record>("tv2/docket.tvl", read_docket); }
-    std::vector<judgment_record> judgments() { return records<judgment_record>("tv2/judgment.tvl", read_judgment); }
-    std::vector<penalty_record> penalties() { return records<penalty_record>("tv2/penaltys.tvl", read_penalty); }
-    std::vector<message_record> pigeons() { return records<message_record>("tv2/messages.tvl", read_message); }
+    std::vector<docket_record> docket() { return read_docket_file(); }
+    std::vector<judgment_record> judgments() { return read_judgment_file(); }
+    std::vector<penalty_record> penalties() { return read_penalty_file(); }
+    std::vector<message_record> pigeons() { return records_in_file<message_record>("tv2/messages.tvl", read_message); }
     // The monarch's court sat by King Gawain.
     std::string hold_court(const std::string& keys, bool* ended = nullptr) {
         crown_caller();
