@@ -54,9 +54,8 @@ class court_test : public in_camelot {
 protected:
     void SetUp() override {
         in_camelot::SetUp();
-        std::string data = std::string(TV2_SOURCE_DIR) + "/data/";
-        write("tv2/textmsg.tvl", read(data + "textmsg/00-common.txt") + read(data + "textmsg/50-justice.txt"));
-        write("tv2/textmsg1.tvl", read(data + "textmsg1/50-justice.txt"));
+        write("tv2/textmsg.tvl", shipped_messages("textmsg"));
+        write("tv2/textmsg1.tvl", shipped_messages("textmsg1"));
         std::strcpy(door.log_path, "sysmsgs.tv2");
         std::strcpy(today, "12/22/26");
         std::strcpy(monarch_title, "King");
