@@ -171,6 +171,7 @@ void royal_hearing() {
             ++i;
         rewrite_docket(cases);
     }
+    // A docket of no whole case is rewritten too: a torn tail goes.
     if (cases.empty()) rewrite_docket(cases);
     clear_screen();
 }
