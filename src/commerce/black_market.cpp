@@ -2,9 +2,9 @@
 // corners: knights and potions at their own prices, and the way to the den.
 #include "commerce/commerce.h"
 
-#include "door/door.h"
+#include "call/call.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "world/players.h"
 
 namespace {
 
@@ -37,5 +37,5 @@ void black_market_menu() {
     case 'k': knight_shop(true); break;
     case 'p': sorceress(true); break;
     }
-    if (carrier_lost()) leave_door();
+    if (carrier_lost()) end_call();
 }

@@ -2,10 +2,10 @@
 // square or its name) and the whereabouts and wealth of a noble.
 #include "commerce/commerce.h"
 
-#include "door/session.h"
 #include "term/kit.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "world/counties.h"
+#include "world/players.h"
 
 #include <cstring>
 
@@ -29,7 +29,7 @@ bool fee_paid(int32_t fee) {
 
 void city_report(const county_record& c) {
     print_text("\n");
-    if (std::strcmp(c.city->owner, player_title(current_player)) == 0 && &c != &camelot)
+    if (std::strcmp(c.city->owner, player_title(current_player).text) == 0 && &c != &camelot)
         show_text_message(0, "FORFREE", false);
     print_text("\n");
     set_color(9);
@@ -82,14 +82,14 @@ void ask_about_city() {
 
 const player_record* noble_titled(const char* title) {
     for (int i = 0; i < player_count - 1; ++i)
-        if (equal_nocase(player_title(players[i]), title)) return &players[i];
+        if (equal_nocase(player_title(players[i]).text, title)) return &players[i];
     return nullptr;
 }
 
 void report_noble(const player_record& found) {
     const char* pronoun = (found.flags & FLAG_MALE) ? "him" : "her";
     set_color(10);
-    print_fmt("%s is at location %s with %u knights.\n", player_title(found), found.location, found.knights);
+    print_fmt("%s is at location %s with %u knights.\n", player_title(found).text, found.location, found.knights);
     print_fmt("There are %ld gold coins upon %s,\n", long(found.gold), pronoun);
     print_fmt("and %ld in the vault at Camelot.\n", long(found.vault));
     if (std::strcmp(found.location, "M5") == 0) {

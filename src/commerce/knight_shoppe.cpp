@@ -3,10 +3,11 @@
 #include "commerce/commerce.h"
 
 #include "commerce/purse.h"
-#include "door/session.h"
 #include "messages/messages.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,7 @@ namespace {
 
 bool caller_is_monarch() { return current_player.flags & FLAG_MONARCH; }
 
-uint16_t monarch_knights() { return monarch ? monarch->knights : 0; }
+uint16_t monarch_knights() { return monarch != MONARCH_NONE ? the_monarch().knights : 0; }
 
 // The king's retinue and Camelot's guards, counted in 16 bits as the crown
 // has always counted them: a vast retinue wraps round and he buys again.
@@ -51,7 +52,7 @@ void post_sale_notice(long sold) {
     set_line(m, 1, line);
     set_line(m, 2, "at a price of ten gold coins apiece.");
     set_line(m, 3, "The following noble is a regal ally:");
-    set_sender(m, player_title(current_player));
+    set_sender(m, player_title(current_player).text);
     post_message(m);
     show_message(m);
     print_text("\n");

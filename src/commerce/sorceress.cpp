@@ -3,9 +3,8 @@
 #include "commerce/commerce.h"
 
 #include "commerce/purse.h"
-#include "door/session.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "world/players.h"
 
 #include <cstdlib>
 

@@ -3,9 +3,9 @@
 // twelve jousts a day and the day's end after five defeats in a row.
 #include "contests/contests.h"
 
-#include "door/door.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/players.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -96,7 +96,7 @@ int choose_opponent() {
 void the_charge(const house_jouster& j) {
     clear_screen();
     if (!caller_is_monarch()) print_text("Thy purse hast been lightened by 25 Gold Pieces.\n");
-    print_fmt("May God be with thee %s!\n", player_title(current_player));
+    print_fmt("May God be with thee %s!\n", player_title(current_player).text);
     print_text("\n");
     set_color(14);
     center("Thou hast flung the gauntlet!\n");
@@ -149,13 +149,13 @@ bool joust(int rank, const std::string (&lines)[OUTCOMES * 2]) {
     } else {
         set_color(9);
         p.joust_losses = uint16_t(p.joust_losses + 1);
-        center_fmt("Thou hast been defeated %s!", player_title(p));
+        center_fmt("Thou hast been defeated %s!", player_title(p).text);
         center("I hope thine injuries are minor.");
     }
     if (p.joust_losses > 1) center_fmt("Thou hast suffered %d losses in succession.", p.joust_losses);
     if (p.joust_losses >= DEFEATS_ALLOWED) {
         center("and that is all thou art allowed.");
-        center_fmt("Fare thee well %s.", player_title(p));
+        center_fmt("Fare thee well %s.", player_title(p).text);
         // The rest of the day's jousts are forfeit: the arena stays shut till tomorrow.
         p.jousts_used = JOUSTS_A_DAY;
         press_a_key();

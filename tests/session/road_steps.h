@@ -3,11 +3,13 @@
 // and the keys that press on through the screens to the questing menu.
 #pragma once
 
-#include "session/session.h"
-
-#include "door/door.h"
+#include "kingdom/kingdom.h"
 #include "platform/console_script.h"
-#include "world/world.h"
+#include "session/session.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/world_files.h"
 
 #include <chrono>
 #include <cstring>
@@ -50,8 +52,7 @@ struct road_kingdom {
         auto back = std::filesystem::current_path();
         std::filesystem::current_path(k.dir);
         script_console_start("");
-        reset_door_state();
-        reset_world();
+        reset_session();
         load_world();
         change();
         std::string bytes = counties_file_bytes();

@@ -118,7 +118,7 @@ TEST_F(knight_shoppe, the_king_buys_within_his_limits) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         afresh();
-        monarch->knights = c.kings_knights;
+        players[0].knights = c.kings_knights;
         camelot.guards = c.guards;
         current_player.knights = c.knights;
         current_player.gold = 0;

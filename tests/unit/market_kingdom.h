@@ -17,10 +17,9 @@ protected:
             write(std::string("tv2/") + name, source(std::string("data/tv2/") + name));
         player_record& king = rival("Arthur", "M5");
         king.flags = FLAG_MONARCH | FLAG_MALE;
-        monarch = &king;
+        monarch = 0;
         camelot.guards = 0;
         std::strcpy(current_player.location, "M5");
-        reset_contests_session();
     }
     // A fresh kingdom for the next case of a table.
     void afresh() {
@@ -29,9 +28,9 @@ protected:
     }
     // The caller becomes the monarch (the King's record steps aside).
     void crown_caller() {
-        monarch->flags = FLAG_MALE;
+        players[0].flags = FLAG_MALE;
         current_player.flags |= FLAG_MONARCH;
-        monarch = &current_player;
+        monarch = MONARCH_CALLER;
         std::strcpy(monarch_name, "King Galahad");
         std::strcpy(player_title_word, "King");
     }
