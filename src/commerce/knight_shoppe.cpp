@@ -8,6 +8,7 @@
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/players.h"
+#include "world/squares.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -167,7 +168,8 @@ void sell_knights(bool black_market) {
         }
     }
     p.knights = uint16_t(p.knights - n);
-    if (!black_market) camelot.guards = int16_t(camelot.guards + n);
+    // The wrapped sum can let the king buy on past a full garrison: it stops at its top.
+    if (!black_market) leave_knights(camelot, uint16_t(n));
     pay_into(p.gold, int64_t(n) * (black_market ? 25 : 10));
     print_fmt("Thou hast %u %s attending thee\n", p.knights, p.knights == 1 ? "knight" : "knights");
     print_fmt("and thy purse containest %ld gold pieces", long(p.gold));

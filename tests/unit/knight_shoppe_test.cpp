@@ -105,6 +105,8 @@ TEST_F(knight_shoppe, the_king_buys_within_his_limits) {
          "The king hath a surfeit of knights, he is not buying today.\r\n"},
         {"a 16-bit sum wraps and he buys", false, 65000, 1000, 50, "10\r", 40, 100, 1010, false,
          "How many knights wouldst thou sell to King Arthur?   "},
+        {"a wrapped sum never wraps the garrison", false, 33300, 32700, 100, "100\r", 0, 1000, INT16_MAX, true,
+         "and thy purse containest 1000 gold pieces"},
         {"20 posts the notice", false, 0, 0, 30, "20\r", 10, 200, 20, true,
          "The following message hast been posted for all to see:\r\n"},
         {"19 does not", false, 0, 0, 30, "19\r", 11, 190, 19, false, "and thy purse containest 190 gold pieces\r\n"},
