@@ -3,6 +3,8 @@
 #include "camelot/camelot.h"
 
 #include "call/call.h"
+#include "commerce/commerce.h"
+#include "contests/contests.h"
 #include "door/door.h"
 #include "intrigue/intrigue.h"
 #include "justice/justice.h"
@@ -19,9 +21,9 @@
 
 namespace {
 
-// The keys the menu answers. The den, the broker, the arena and the two
-// shops (H, I, J, K, P) are listed on the menu but answer only once they open.
-constexpr const char* CAMELOT_KEYS = "acdefglmqrstvwxo?";
+// The keys the menu answers. The den (H) is listed on the menu but answers
+// only once it opens.
+constexpr const char* CAMELOT_KEYS = "acdefgijklmpqrstvwxo?";
 
 bool caller_is_monarch() { return current_player.flags & FLAG_MONARCH; }
 
@@ -94,8 +96,12 @@ void dispatch(int key) {
             file_grievance();
         }
         break;
+    case 'i': information_broker(); break;
+    case 'j': tilting_arena(); break;
+    case 'k': knight_shop(false); break;
     case 'l': rulers_list(); break;
     case 'm': show_map(); break;
+    case 'p': sorceress(false); break;
     case 'o':
         clear_screen();
         show_text_file((std::string(DATA_DIR) + "ordering.tvl").c_str());
