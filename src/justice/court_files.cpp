@@ -5,7 +5,7 @@
 
 #include "call/call.h"
 #include "messages/messages.h"
-#include "messages/record_file.h"
+#include "world/record_file.h"
 #include "term/kit.h"
 #include "term/term.h"
 #include "world/calendar.h"

@@ -2,7 +2,7 @@
 // on its own screen; judgments older than eleven days are then struck.
 #include "justice/justice.h"
 
-#include "messages/record_file.h"
+#include "world/record_file.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/players.h"

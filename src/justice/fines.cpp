@@ -2,7 +2,7 @@
 // crown's vault, and the monarch reads the roll of fines still unpaid.
 #include "justice/justice.h"
 
-#include "messages/record_file.h"
+#include "world/record_file.h"
 #include "platform/platform.h"
 #include "term/kit.h"
 #include "term/term.h"

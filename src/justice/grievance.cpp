@@ -4,7 +4,7 @@
 #include "justice/justice.h"
 
 #include "call/call.h"
-#include "messages/record_file.h"
+#include "world/record_file.h"
 #include "term/kit.h"
 #include "term/term.h"
 #include "world/calendar.h"

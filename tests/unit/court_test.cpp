@@ -246,7 +246,7 @@ TEST_F(court_test, a_failed_rewrite_of_the_docket_leaves_it_whole) {
     docket_record d = pleaded(a_case("Lord John Doe", "Lady Jane Roe", D - 1, 0), D, 0, 0);
     put_docket({d});
     std::string before = read("tv2/docket.tvl");
-    platform_fail_next_writes(1);
+    fail_next_writes(1);
     run(royal_hearing, "  g");
     EXPECT_EQ(read("tv2/docket.tvl"), before);
     std::string log = read("sysmsgs.tv2");
