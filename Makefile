@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all test play bench clean
+.PHONY: all test check-faults check-sanitize play bench clean
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -12,6 +12,15 @@ $(BUILD)/Makefile: CMakeLists.txt
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The fault and kill sweeps' figures, and the fuzz targets replayed and fuzzed
+# a short bounded time (clang and libFuzzer).
+check-faults: all
+	@BUILD=$(BUILD) JOBS=$(JOBS) bash tools/check_faults.sh
+
+# The whole suite once under AddressSanitizer and UBSan.
+check-sanitize:
+	@JOBS=$(JOBS) bash tools/check_sanitize.sh
 
 # A local game for the sysop on the shipped kingdom in run/.
 play: all

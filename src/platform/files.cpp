@@ -147,6 +147,11 @@ bool platform_sync_dir(const std::string& dir, std::string* why) {
     return ok;
 }
 
+std::FILE* platform_open_bytes(const std::string& bytes) {
+    if (bytes.empty()) return nullptr;
+    return ::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+}
+
 bool platform_read_file(const std::string& path, std::string& out) {
     out.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // ---------------------------------------------------------------------------
@@ -119,6 +120,10 @@ bool platform_append_durable(const std::string& path, const std::string& data, s
 bool platform_link(const std::string& from, const std::string& to, std::string* why);
 // Flushes a directory's entries, so that renames in it survive a power cut.
 bool platform_sync_dir(const std::string& dir, std::string* why);
+// A file for reading over bytes held in memory (which must outlive it), so
+// that the kingdom's record readers can judge bytes already read; null for
+// no bytes at all. Closed with fclose.
+std::FILE* platform_open_bytes(const std::string& bytes);
 // The whole contents of a file; false when it cannot be opened or read.
 bool platform_read_file(const std::string& path, std::string& out);
 // The directory part of a path ("." for a bare name).

@@ -2,6 +2,7 @@
 // same way for the door's load and for tv2edit check.
 #include "world/kingdom_check.h"
 
+#include "platform/platform.h"
 #include "world/counties.h"
 
 #include <cstdio>
@@ -14,11 +15,7 @@ std::string record_at(int n) { return "record " + std::to_string(n); }
 // An open file over bytes already read, for the kingdom's own record readers.
 struct memory_file {
     std::FILE* f;
-    explicit memory_file(const std::string& bytes) : f(std::tmpfile()) {
-        if (!f) return;
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::rewind(f);
-    }
+    explicit memory_file(const std::string& bytes) : f(platform_open_bytes(bytes)) {}
     ~memory_file() {
         if (f) std::fclose(f);
     }
@@ -32,24 +29,25 @@ bool is_location(const char* s) {
 
 std::string counties_fault(const std::string& bytes) {
     memory_file m(bytes);
-    if (!m.f) return "cannot be read";
+    if (!m.f) return "too short: the file ends in record 0 (A0)";
     int lairs = 0;
     for (int i = 0; i < COUNTY_COUNT; ++i) {
         char loc[3];
         county_location(i, loc);
-        std::string where = record_at(i) + " (" + loc + ")";
+        // Named only when a fault is found: the load judges every county of every call.
+        auto where = [&] { return record_at(i) + " (" + loc + ")"; };
         county_record c{};
-        if (!read_county(m.f, c)) return "too short: the file ends in " + where;
-        if (terrain_letter(c) == 0) return where + ", terrain: " + std::to_string(c.terrain) + " is no terrain";
-        if (std::strcmp(c.location, loc) != 0) return where + ", location: holds \"" + c.location + "\"";
+        if (!read_county(m.f, c)) return "too short: the file ends in " + where();
+        if (terrain_letter(c) == 0) return where() + ", terrain: " + std::to_string(c.terrain) + " is no terrain";
+        if (std::strcmp(c.location, loc) != 0) return where() + ", location: holds \"" + c.location + "\"";
         if (c.guards == DRAGON_LAIR) ++lairs;
-        if (lairs > 1) return where + ", guards: a second dragon's lair";
-        if (i == CAMELOT_INDEX && c.terrain != 0) return where + ", terrain: Camelot must be a city";
+        if (lairs > 1) return where() + ", guards: a second dragon's lair";
+        if (i == CAMELOT_INDEX && c.terrain != 0) return where() + ", terrain: Camelot must be a city";
         if (c.terrain != 0) continue;
         city_record city{};
-        if (!read_city(m.f, city)) return "too short: the file ends in the city of " + where;
+        if (!read_city(m.f, city)) return "too short: the file ends in the city of " + where();
         if (i != CAMELOT_INDEX && city.tax_rate < 1)
-            return where + ", tax rate: " + std::to_string(city.tax_rate) + " (a city's tax is at least 1)";
+            return where() + ", tax rate: " + std::to_string(city.tax_rate) + " (a city's tax is at least 1)";
     }
     unsigned char trailer[8];
     size_t n = std::fread(trailer, 1, sizeof trailer, m.f);
