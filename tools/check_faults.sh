@@ -26,7 +26,8 @@ for t in $TARGETS; do
         { cat "$scratch/$t.replay"; echo "fuzz $t: a seed of the corpus fails"; exit 1; }
     mkdir -p "$scratch/$t"
     cp "$corpus"/* "$scratch/$t/"
-    if ! "$FUZZ_BUILD/fuzz_$t" -max_total_time="$SECONDS_EACH" -print_final_stats=1 \
+    # Leaks are the sanitizer suite's to find; their scan here would halve the runs.
+    if ! "$FUZZ_BUILD/fuzz_$t" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -detect_leaks=0 \
             -artifact_prefix="$root/$FUZZ_BUILD/crash-$t-" "$scratch/$t" >"$scratch/$t.log" 2>&1; then
         tail -40 "$scratch/$t.log"
         echo "fuzz $t: FAILED (the input is kept in $FUZZ_BUILD/crash-$t-*)"

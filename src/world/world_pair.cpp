@@ -70,12 +70,14 @@ bool roll_forward(pair_file (&files)[2], const std::string& commit) {
 // A new file is not whole: what was already renamed goes back to its backup.
 bool roll_back(pair_file (&files)[2], const committed_file (&c)[2], bool parsed, const std::string& commit) {
     for (int i = 0; i < 2 && parsed; ++i) {
-        if (!matches(files[i].live, c[i]) || !platform_file_exists(files[i].backup)) continue;
-        std::string why;
-        if (!platform_rename(files[i].backup, files[i].live, &why)) {
-            log_file_failure("Could not bring back", files[i].backup, why);
+        if (!matches(files[i].live, c[i])) continue;
+        // The backup is copied back, so that it stays the backup.
+        std::string old;
+        if (!platform_read_file(files[i].backup, old)) {
+            log_file_failure("Could not bring back", files[i].backup, "read");
             return false;
         }
+        if (!replace_by_copy(files[i].live, files[i].fresh, old, true)) return false;
     }
     remove_fresh(files);
     sysop_log("The last save was cut off before its files were whole; the kingdom is as it was before it");

@@ -30,8 +30,10 @@ protected:
     }
     // The kingdom as the last call left it, with backups from the call before.
     void lay_old_pair() {
+        // Removed first, never written over: a backup may be a second name of a live file.
         for (const char* name : {"tv2/counties.new", "tv2/users.new", "tv2/world.cmt", "tv2/world.cmt.new",
-                                 "tv2/counties.bak.new", "tv2/users.bak.new", "sysmsgs.tv2"})
+                                 "tv2/counties.bak.new", "tv2/users.bak.new", "sysmsgs.tv2", "tv2/counties.tvl",
+                                 "tv2/users.tvl", "tv2/counties.bak", "tv2/users.bak"})
             platform_remove(name);
         write("tv2/counties.tvl", OLD_C);
         write("tv2/users.tvl", OLD_U);
@@ -124,6 +126,28 @@ TEST_F(save_faults, a_kill_at_every_step_of_the_save_leaves_a_whole_pair) {
         std::printf("[ kills  ] %d kills over %ld steps of the save (links %s): %d loads saw the new pair\n", kills,
                     steps, links ? "on" : "off", news);
     }
+}
+
+// A commit record whose new files are not whole (the disk spoiled one after the
+// commit) is undone: what was already renamed goes back, the kingdom is the old pair.
+TEST_F(save_faults, a_commit_whose_files_are_not_whole_is_rolled_back) {
+    long steps = steps_of_a_clean_save(true);
+    bool found = false;
+    // The step whose failure leaves the counties renamed and the users copy waiting.
+    for (long n = 1; n <= steps && !found; ++n) {
+        lay_old_pair();
+        pair_file files[2];
+        new_pair(files);
+        fail_step(n, EIO);
+        found = save_pair(files, world_commit_path()) == pair_saved::committed &&
+                read("tv2/counties.tvl") == NEW_C && platform_file_exists("tv2/users.new");
+    }
+    ASSERT_TRUE(found);
+    write("tv2/users.new", "spoiled");   // the disk lost it after the commit
+    EXPECT_FALSE(next_load_sees_a_whole_pair());
+    EXPECT_EQ(read("tv2/counties.tvl"), OLD_C);
+    EXPECT_FALSE(platform_file_exists("tv2/users.new"));
+    EXPECT_NE(read("sysmsgs.tv2").find("the kingdom is as it was before it"), std::string::npos);
 }
 
 TEST_F(save_faults, a_missing_live_file_comes_back_from_its_backup) {

@@ -329,3 +329,34 @@ TEST_F(world_files, a_copy_that_cannot_be_written_keeps_the_contracts) {
     EXPECT_EQ(read("tv2/thugs.tvl"), bytes);
     EXPECT_FALSE(platform_file_exists("tv2/newthugs.tvl"));
 }
+
+// A map the door cannot play (judged as tv2edit check judges it) refuses the
+// call with one line naming file, record and field, and nothing is written.
+TEST_F(world_files, a_map_check_rejects_is_never_played) {
+    std::strcpy(door.log_path, "sysmsgs.tv2");
+    struct spoil {
+        const char* name;
+        void (*apply)();
+        const char* told;
+    };
+    const spoil cases[] = {
+        {"no city at M5", [] { counties[CAMELOT_INDEX].terrain = 4; counties[CAMELOT_INDEX].city = nullptr; },
+         "record 125 (M5), terrain: Camelot must be a city"},
+        {"a second lair", [] { counties[3].guards = DRAGON_LAIR; counties[4].guards = DRAGON_LAIR; },
+         "record 4 (A4), guards: a second dragon's lair"},
+        {"a square naming another", [] { std::strcpy(counties[7].location, "Q2"); },
+         "record 7 (A7), location: holds \"Q2\""},
+    };
+    for (const spoil& c : cases) {
+        SCOPED_TRACE(c.name);
+        two_nobles_and_the_king();
+        c.apply();
+        write("tv2/counties.tvl", counties_file_bytes());
+        platform_remove("sysmsgs.tv2");
+        reset_world();
+        EXPECT_TRUE(ends([] { load_world(); }));
+        std::string log = read("sysmsgs.tv2");
+        EXPECT_NE(log.find(std::string("tv2/counties.tvl ") + c.told), std::string::npos) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    }
+}
