@@ -2,7 +2,8 @@
 // the test as the caller's terminal, and a socket lent as a descriptor. The
 // port table, raw bytes both ways, XON/XOFF from the caller, the carrier, the
 // probe of the line settings, and closing without letting the caller go.
-#include "serial/line.h"
+#include "platform/line_codes.h"
+#include "platform/platform.h"
 #include "serial/serial.h"
 #include "unit/in_kingdom.h"
 #include "unit/pty_line.h"
@@ -278,12 +279,12 @@ TEST_F(serial_line, a_lent_socket_is_used_and_never_shut_down_or_closed) {
 
 TEST(serial_ports, com1_to_com4_are_ttys0_to_ttys3_unless_a_setting_names_the_line) {
     for (const char* name : {"TV2_COM1", "TV2_COM2", "TV2_COM3", "TV2_COM4"}) ::unsetenv(name);
-    EXPECT_EQ(line_address(1), "/dev/ttyS0");
-    EXPECT_EQ(line_address(4), "/dev/ttyS3");
+    EXPECT_EQ(platform_line_address(1), "/dev/ttyS0");
+    EXPECT_EQ(platform_line_address(4), "/dev/ttyS3");
     ::setenv("TV2_COM4", "stdio", 1);
     ::setenv("TV2_COM2", "", 1);   // an empty setting is no setting
-    EXPECT_EQ(line_address(4), "stdio");
-    EXPECT_EQ(line_address(2), "/dev/ttyS1");
+    EXPECT_EQ(platform_line_address(4), "stdio");
+    EXPECT_EQ(platform_line_address(2), "/dev/ttyS1");
     ::unsetenv("TV2_COM4");
     ::unsetenv("TV2_COM2");
 }
