@@ -4,16 +4,22 @@
 
 #include "platform/platform.h"
 
+#include <cmath>
+#include <cstdint>
 #include <map>
 
 namespace {
 
-double now = 0;
+// Whole microseconds, so that sums of waits are exact: twenty waits of 50 ms
+// are one second, not a hair less.
+int64_t now = 0;
 bool running = false;
-std::multimap<double, std::function<void()>> events;
+std::multimap<int64_t, std::function<void()>> events;
+
+int64_t micros(double seconds) { return std::llround(seconds * 1e6); }
 
 // Runs every event due by `until`, each with the clock at its own time.
-void run_events_to(double until) {
+void run_events_to(int64_t until) {
     while (!events.empty() && events.begin()->first <= until) {
         auto first = events.begin();
         if (first->first > now) now = first->first;
@@ -23,11 +29,11 @@ void run_events_to(double until) {
     }
 }
 
-double s_seconds() { return now; }
+double s_seconds() { return double(now) / 1e6; }
 
 void s_pause_ms(int ms) {
     if (ms <= 0) return;
-    double until = now + ms / 1000.0;
+    int64_t until = now + int64_t(ms) * 1000;
     run_events_to(until);
     now = until;
 }
@@ -37,7 +43,7 @@ const clock_backend script_backend = {s_seconds, s_pause_ms};
 }  // namespace
 
 void script_clock_start(double at) {
-    now = at;
+    now = micros(at);
     events.clear();
     running = true;
     platform_clock_use(&script_backend);
@@ -52,7 +58,7 @@ void script_clock_stop() {
 bool script_clock_running() { return running; }
 
 void script_clock_at(double at, std::function<void()> event) {
-    events.emplace(at, std::move(event));
+    events.emplace(micros(at), std::move(event));
 }
 
 bool script_clock_wait(int ms, const std::function<bool()>& ready) {
@@ -60,7 +66,7 @@ bool script_clock_wait(int ms, const std::function<bool()>& ready) {
         if (running) run_events_to(now);
         return ready();
     }
-    double until = now + ms / 1000.0;
+    int64_t until = now + int64_t(ms) * 1000;
     for (;;) {
         run_events_to(now);
         if (ready()) return true;

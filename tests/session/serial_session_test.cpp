@@ -230,8 +230,11 @@ TEST_F(gwen_on_com1, when_she_hangs_up_at_the_menu_her_day_is_saved) {
     EXPECT_TRUE(k.exists("tv2/users.bak"));
 }
 
+// The door's clock runs 150 times faster, so her three idle minutes pass in
+// little more than a second; the exact seconds of each bell are counted on a
+// scripted clock in remote_terminal_test.
 TEST_F(gwen_on_com1, idle_she_hears_bells_and_is_let_go_at_about_three_minutes) {
-    ASSERT_TRUE(call_to_the_menu("25"));
+    ASSERT_TRUE(call_to_the_menu("150"));
     auto start = std::chrono::steady_clock::now();
     bool ended = false;
     while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
@@ -239,14 +242,11 @@ TEST_F(gwen_on_com1, idle_she_hears_bells_and_is_let_go_at_about_three_minutes) 
         ended = caller.expect(GOODBYE, 0.2);
     }
     ASSERT_TRUE(ended);
-    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 25;
     std::string waited = caller.seen.substr(0, caller.mark);
     waited = waited.substr(waited.rfind(MENU));
     // Two bells at 2 minutes, then every 11 seconds; the one due after 3 minutes
     // ends the call instead: 6 pairs.
-    EXPECT_EQ(count_of(waited, "\a"), 12u) << took;
-    EXPECT_GT(took, 170);
-    EXPECT_LT(took, 260);
+    EXPECT_EQ(count_of(waited, "\a"), 12u);
     EXPECT_EQ(end_of_call(*s), 0);
     EXPECT_EQ(gwen_last_date(k), "12/22/26");
 }
@@ -356,21 +356,21 @@ TEST_F(gwen_on_com1, a_hang_up_on_a_stalled_line_ends_the_call_saved_at_once) {
 
 // A caller who simply hangs up, with no signal from the BBS (a line the door
 // opened itself): the loss is confirmed once, and everything after it (the
-// goodbye, the save, the last clear screen) goes without waiting again. The
+// goodbye, the save, the last clear screen) goes without waiting again (the
+// two seconds of that one confirmation are counted exactly on a scripted clock
+// in remote_terminal_test; here the door's clock runs 20 times faster). The
 // taxman's pause is an odd moment to go: the tax is collected and saved all
 // the same.
 TEST_F(gwen_on_com1, when_she_hangs_up_at_the_taxman_the_door_ends_at_once_with_the_tax_saved) {
-    ASSERT_TRUE(call_to_the_menu());
+    ASSERT_TRUE(call_to_the_menu("20"));
     int32_t vault_before = 0;
     for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
         if (std::strcmp(p.bbs_name, "JANE DOE") == 0) vault_before = p.vault;
     caller.type("q");
     ASSERT_TRUE(caller.expect("Have a pleasant journey!"));
     ASSERT_TRUE(caller.expect(PRESS));
-    auto at = std::chrono::steady_clock::now();
     caller.hang_up();
     EXPECT_EQ(end_of_call(*s, 10), 0);
-    EXPECT_LT(seconds_since(at), 4.5);
     for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
         if (std::strcmp(p.bbs_name, "JANE DOE") == 0) EXPECT_LT(p.vault, vault_before);
     EXPECT_EQ(gwen_last_date(k), "12/22/26");
