@@ -3,8 +3,11 @@
 // log in sysmsgs.tv2, and seeds chosen for the draws a case needs.
 #pragma once
 
-#include "door/session.h"
+#include "call/call.h"
 #include "unit/in_kingdom.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
 #include "kingdom_files.h"
 
 #include <algorithm>
@@ -27,13 +30,7 @@ protected:
     }
     // The fragments of data/<folder> joined in file-name order, as tv2edit joins them.
     void install_narration(const char* folder, const char* target) {
-        std::vector<std::filesystem::path> parts;
-        for (const auto& e : std::filesystem::directory_iterator(std::string(TV2_SOURCE_DIR) + "/data/" + folder))
-            parts.push_back(e.path());
-        std::sort(parts.begin(), parts.end());
-        std::string all;
-        for (const auto& p : parts) all += read(p.string());
-        write(target, all);
+        write(target, shipped_messages(folder));
     }
     static void lay_out_map() {
         for (int i = 0; i < COUNTY_COUNT; ++i) {
@@ -60,7 +57,7 @@ protected:
         players[1] = make_noble("JANE ROE", "Gwen", 0);
         current_player = make_noble("JOHN DOE", "Bors", FLAG_MALE);
         player_count = 3;
-        monarch = &players[0];
+        monarch = 0;
         std::strcpy(monarch_title, "King");
         std::strcpy(monarch_name, "King Arthur");
         std::strcpy(player_title_word, "Lord");

@@ -2,6 +2,9 @@
 // scripted line on a scripted clock: what he receives with and without ANSI,
 // his keys, and the watchdogs that give the line back when he goes idle, hangs
 // up or stalls, each at the exact second the clock says.
+#include "call/call.h"
+#include "door/door.h"
+#include "kingdom/kingdom.h"
 #include "platform/clock_script.h"
 #include "platform/console_script.h"
 #include "platform/line_script.h"
@@ -201,7 +204,7 @@ TEST_F(remote_terminal, a_held_line_that_frees_itself_in_the_whole_seconds_keeps
     } cases[] = {{true, 5.5, true}, {true, 6.5, false}, {false, 9.5, true}, {false, 10.5, false}};
     for (auto& c : cases) {
         serial_close_all();
-        reset_door_state();
+        reset_session();
         script_clock_start();
         script_line_start();
         door.remote = true;

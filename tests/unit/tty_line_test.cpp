@@ -3,6 +3,8 @@
 // descriptor. Lines that cannot be opened, raw bytes both ways, a hang-up as a
 // lost carrier, the probe of the line settings, and closing without letting
 // the caller go.
+#include "call/call.h"
+#include "door/door.h"
 #include "platform/line_codes.h"
 #include "platform/platform.h"
 #include "serial/serial.h"

@@ -4,11 +4,13 @@
 // a test needs.
 #pragma once
 
-#include "unit/in_kingdom.h"
-
-#include "door/session.h"
+#include "kingdom_files.h"
 #include "messages/messages.h"
-#include "world/world.h"
+#include "unit/in_kingdom.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/world_files.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,15 +49,7 @@ protected:
     // The text of one message file: the fragments in name order, then a short
     // stand-in for each other block a test walks through and nobody ships yet.
     static std::string assemble(const std::string& folder, const std::vector<std::string>& extra) {
-        std::vector<std::filesystem::path> parts;
-        for (auto& e : std::filesystem::directory_iterator(std::string(TV2_SOURCE_DIR) + "/data/" + folder))
-            parts.push_back(e.path());
-        std::sort(parts.begin(), parts.end());
-        std::string all;
-        for (auto& p : parts) {
-            std::ifstream in(p, std::ios::binary);
-            all += std::string(std::istreambuf_iterator<char>(in), {});
-        }
+        std::string all = shipped_messages(folder);
         for (auto& key : extra)
             if (all.find(key) == std::string::npos) all += "@@ " + key + "\n(" + key + ")\n~\n";
         return all;
@@ -82,9 +76,9 @@ protected:
     }
     void crown(player_record& r) {
         r.flags |= FLAG_MONARCH;
-        monarch = &r;
+        monarch = &r == &current_player ? MONARCH_CALLER : int(&r - players);
         std::strcpy(monarch_title, (r.flags & FLAG_MALE) ? "King" : "Queen");
-        std::strcpy(monarch_name, player_title(r));
+        std::strcpy(monarch_name, player_title(r).text);
         std::strcpy(cities[CAMELOT_INDEX].owner, monarch_name);
         if (&r == &current_player) std::strcpy(player_title_word, monarch_title);
     }
