@@ -13,7 +13,9 @@
 #include <csignal>
 #include <chrono>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <termios.h>
@@ -434,4 +436,55 @@ TEST(remote_call, a_plain_narrow_newcomer_plays_a_whole_call_and_the_mirror_agre
             EXPECT_STREQ(p.location, "M7");
             EXPECT_EQ(p.flags & (FLAG_NARROW | FLAG_ANSI), FLAG_NARROW);
         }
+}
+
+namespace {
+
+// What a caller received on his line in a whole call, byte for byte, against
+// the record kept in tests/session/transcripts/. TV2_RECORD=1 writes the record
+// anew, for a deliberate change of what the door says.
+::testing::AssertionResult same_as_the_record(const std::string& name, const std::string& got) {
+    std::string relative = "tests/session/transcripts/" + name;
+    if (std::getenv("TV2_RECORD")) {
+        std::ofstream(std::string(TV2_SOURCE_DIR) + "/" + relative, std::ios::binary) << got;
+        return ::testing::AssertionSuccess();
+    }
+    std::string kept = source_file(relative);
+    if (got == kept) return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < got.size() && at < kept.size() && got[at] == kept[at]) ++at;
+    size_t from = at < 40 ? 0 : at - 40;
+    return ::testing::AssertionFailure()
+           << name << ": " << got.size() << " bytes against " << kept.size()
+           << " kept; they part at byte " << at
+           << "\nkept: " << ::testing::PrintToString(kept.substr(from, 120))
+           << "\ngot:  " << ::testing::PrintToString(got.substr(from, 120));
+}
+
+}  // namespace
+
+// Lady Gwen's whole call on her own line, with ANSI and without: status, the
+// map, the rulers, the taxman, a march, and X. Everything she receives, the
+// colours and clear screens included, is what callers have always received.
+TEST(remote_call, a_whole_call_sends_the_caller_what_it_always_has) {
+    struct step { const char* wait_for; const char* keys; };
+    const step walk[] = {
+        {MENU, "s"}, {MENU, "m"}, {MENU, "r"}, {MENU, "q"}, {"What wouldst thou do now?", "t"},
+        {"Direction?", "s\r"}, {"What wouldst thou do now?", "x"},
+    };
+    for (bool ansi : {true, false}) {
+        kingdom k;
+        NEED_KINGDOM(k, ansi ? FLAG_ANSI : 0);
+        k.write_file("chain.txt", chain_txt(ansi ? "1" : "0", "1", "1"));
+        pty_line caller;
+        session s(k.dir, {"chain.txt"}, {{"TV2_COM1", caller.path}});
+        for (const step& st : walk) {
+            ASSERT_TRUE(pressing_on_to(st.wait_for, caller, s)) << st.wait_for;
+            caller.type(st.keys);
+        }
+        EXPECT_TRUE(caller.expect(GOODBYE));
+        EXPECT_EQ(end_of_call(s), 0);
+        caller.read(SIZE_MAX, 1, 200);
+        EXPECT_TRUE(same_as_the_record(ansi ? "gwen_ansi.bin" : "gwen_plain.bin", caller.seen));
+    }
 }
