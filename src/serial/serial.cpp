@@ -123,8 +123,26 @@ int serial_send(int port, int byte) {
     return 0;
 }
 
+int serial_send_run(int port, const unsigned char* bytes, int n) {
+    open_line* o = find(port);
+    if (!o) return -1;
+    int queued = 0;
+    for (; queued < n; ++queued)
+        if (port_send(o->state, bytes[queued]) != 0) {
+            pump(o->line, o->state, false, 0);   // the line takes what it can to make room
+            if (port_send(o->state, bytes[queued]) != 0) break;
+        }
+    pump(o->line, o->state, false, 0);
+    return queued;
+}
+
 int serial_tx_count(int port) {
     open_line* o = pumped(port);
+    return o ? o->state.tx.count : -1;
+}
+
+int serial_tx_queued(int port) {
+    open_line* o = find(port);
     return o ? o->state.tx.count : -1;
 }
 
