@@ -119,12 +119,16 @@ void session::type(const std::string& keys) {
 
 namespace {
 
-// True when the process sleeps in poll or select: the door's key waits.
+// True when the process sleeps in poll or select: the door's key waits. The
+// kernel tells it by the sleeping function, or else by the system call.
 bool in_a_key_wait(int pid) {
-    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+    std::string proc = "/proc/" + std::to_string(pid);
     std::string where;
-    std::getline(wchan, where);
-    return where.find("poll") != std::string::npos || where.find("select") != std::string::npos;
+    std::getline(std::ifstream(proc + "/wchan"), where);
+    if (where.find("poll") != std::string::npos || where.find("select") != std::string::npos) return true;
+    long call = -1;
+    std::ifstream(proc + "/syscall") >> call;
+    return call == 7 || call == 23 || call == 270 || call == 271;   // poll, select, pselect6, ppoll
 }
 
 }  // namespace
