@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
     }
     if (keys == 0 || local <= 0) return 1;
     double per_local = local / rounds / keys, per_remote = remote / rounds / keys;
-    std::printf("CPU per key over %d keys, %d rounds: local %.3f ms, remote %.3f ms: remote/local %.2fx (goal <= 1.5x)\n",
-                keys, rounds, per_local, per_remote, per_remote / per_local);
+    std::printf("CPU per key over %d keys, %d rounds: local %.3f ms, remote %.3f ms\n", keys,
+                rounds, per_local, per_remote);
+    std::printf("remote/local: %.2fx (goal <= 1.5x)\n", per_remote / per_local);
     return 0;
 }
