@@ -456,7 +456,7 @@ namespace {
     size_t from = at < 40 ? 0 : at - 40;
     return ::testing::AssertionFailure()
            << name << ": " << got.size() << " bytes against " << kept.size()
-           << " kept; they part at byte " << at
+           << " kept; they differ from byte " << at
            << "\nkept: " << ::testing::PrintToString(kept.substr(from, 120))
            << "\ngot:  " << ::testing::PrintToString(got.substr(from, 120));
 }

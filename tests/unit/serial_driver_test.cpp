@@ -1,6 +1,6 @@
 // serial_driver_test.cpp: the port driver over a scripted line, byte by byte
 // and on a scripted clock: the port table, refused opens, bytes both ways and a
-// line that takes only part of them, XON/XOFF from the caller and to him, the
+// line that takes only some of them, XON/XOFF from the caller and to him, the
 // carrier and a hang-up, output dropped with the line, and the close that sends
 // what was queued without letting the caller go.
 #include "platform/clock_script.h"
@@ -113,7 +113,7 @@ TEST_F(serial_driver, bytes_go_out_as_sent_and_in_as_typed) {
     EXPECT_EQ(serial_rx_count(2), 0);
 }
 
-// A line that takes only part of what it is offered: the rest waits in the
+// A line that takes only some of what it is offered: the rest waits in the
 // queue, in order, and goes at the next pump once the line has room again.
 TEST_F(serial_driver, a_line_that_is_full_keeps_the_rest_queued_in_order) {
     ASSERT_EQ(open2(), 2);
