@@ -5,6 +5,7 @@
 #include "arrival/arrival.h"
 #include "door/door.h"
 #include "door/session.h"
+#include "intrigue/intrigue.h"
 #include "justice/justice.h"
 #include "messages/messages.h"
 #include "quest/roads.h"
@@ -17,9 +18,9 @@
 namespace {
 
 // The keys the menu answers. The court's results, the fines, the grievances,
-// the den, the broker, the arena and the two shops (C, F, G, H, I, J, K, P)
-// are listed on the menu but answer only once they open.
-constexpr const char* CAMELOT_KEYS = "adelmqrstvwxo?";
+// the broker, the arena and the two shops (C, F, G, I, J, K, P) are listed on
+// the menu but answer only once they open.
+constexpr const char* CAMELOT_KEYS = "adehlmqrstvwxo?";
 
 bool caller_is_monarch() { return current_player.flags & FLAG_MONARCH; }
 
@@ -82,6 +83,7 @@ void dispatch(int key) {
     case 'a': show_help_file((std::string(DATA_DIR) + "instruct.tvl").c_str()); break;
     case 'd': send_message(); break;
     case 'e': options_menu(); break;
+    case 'h': thieves_den(); break;
     case 'l': rulers_list(); break;
     case 'm': show_map(); break;
     case 'o':

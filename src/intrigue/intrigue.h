@@ -2,8 +2,29 @@
 // the strikes on the road.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 // Arms the first contract naming the caller (at arrival, before the penalties).
 void find_contract_on_arrival();
-// Once per questing menu: the armed contract strikes at its move.
+// The first attempt found the caller out of reach and now waits for the
+// second move; false at arrival.
+extern bool first_attempt_deferred;
+// Once per questing menu, before its first display: the armed contract
+// strikes when the caller's moves reach one of its two move numbers.
 void check_strike();
+// The band of highwaymen, or the cutpurse, of the armed contract: the attack,
+// or the deferral or failure when the caller is out of their reach.
+void highwaymen_strike();
+void cutpurse_strike();
+
+// The thieves' den (Camelot key H, and the black market's den).
 void thieves_den();
+// A contract against the other noble called `typed_name` (case aside):
+// band_size highwaymen, or a cutpurse for 0. The hirer chooses the two moves
+// into `moves`. False when nobody was hired (no such noble, or the monarch),
+// after the fee or half of it went back into the caller's purse.
+bool write_contract(int band_size, const char* typed_name, int8_t moves[2]);
+// Asks the hirer for the two strike moves (3-19, then up to 20 and after the
+// first) and returns his parting words, cleaned of control characters.
+std::string choose_strike_moves(int8_t moves[2]);

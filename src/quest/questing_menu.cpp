@@ -3,6 +3,7 @@
 #include "quest/roads.h"
 
 #include "camelot/camelot.h"
+#include "contests/contests.h"
 #include "door/door.h"
 #include "door/session.h"
 #include "intrigue/intrigue.h"
@@ -32,6 +33,8 @@ bool is_city(const questing_view& v) { return v.here->terrain == 0; }
 bool forest_or_mountains(const questing_view& v) {
     return v.here->terrain == 3 || v.here->terrain == 5;
 }
+// A rival's banner was seen on this plain and no gauntlet flung here yet.
+bool may_duel(const questing_view& v) { return v.here->terrain == 4 && rival_seen && !gauntlet_flung; }
 bool may_guard(const questing_view& v) { return owns_city(*v.here) || (v.monarch && v.at_camelot); }
 
 questing_view view_now() {
@@ -69,7 +72,7 @@ void show_situation(const questing_view& v) {
 }
 
 // The command list of a caller who is not in expert mode, line by line as the
-// square allows. The black market and the gauntlet are not open yet.
+// square allows. The black market is not open yet.
 void show_commands(const questing_view& v) {
     const county_record& c = *v.here;
     bool moves = v.moves_left > 0;
@@ -94,6 +97,7 @@ void show_commands(const questing_view& v) {
     print_text("    (D)  Dispatch a Message to a Player\n");
     print_text("    (A)  Ask Thy Wise Men for Advice\n");
     print_text("    (E)  Edit Your Personal Options\n");
+    if (may_duel(v)) print_text("    (F)  Fling the Gauntlet!\n");
     print_text("    (?)  Toggle Expert Mode On/Off\n");
 }
 
@@ -158,6 +162,9 @@ outcome dispatch(int key, const questing_view& v) {
     case 'e':
         options_menu();
         return outcome::done;
+    case 'f':
+        plains_duel();
+        return outcome::done;
     case 'g':
         if (!(is_city(v) && may_guard(v))) return outcome::redisplay;
         post_city_guard();
@@ -190,6 +197,13 @@ outcome dispatch(int key, const questing_view& v) {
         if (!moves) return outcome::redisplay;
         march();
         return outcome::done;
+    case 'w':
+        // The warlock tests only the kind, on his own square, once a day.
+        if (!(current_player.good_deeds > 3 && std::strcmp(v.location, warlock_location) == 0 &&
+              !(current_player.flags & FLAG_DAY_MARK)))
+            return outcome::redisplay;
+        visit_wizard();
+        return outcome::done;
     case 'x':
         leave_door();
     }
@@ -198,8 +212,8 @@ outcome dispatch(int key, const questing_view& v) {
 
 }  // namespace
 
-// The black market (b), the gauntlet (f) and the warlock (w) join these keys
-// when those places open.
+// The black market (b) joins these keys when it opens. The warlock's key (w)
+// is never shown.
 void questing_choices(bool show_prompt, char* allowed) {
     questing_view v = view_now();
     const county_record& c = *v.here;
@@ -213,6 +227,7 @@ void questing_choices(bool show_prompt, char* allowed) {
         if (current_player.knights > 0) add_choice(allowed, prompt, 's', "S,");
         if (!v.monarch && c.guards == DRAGON_LAIR && used < 19) add_choice(allowed, prompt, 'k', "K,");
     }
+    if (may_duel(v)) add_choice(allowed, prompt, 'f', "F,");
     if (is_city(v)) {
         if (may_guard(v))
             add_choice(allowed, prompt, 'g', "G,");
@@ -221,6 +236,11 @@ void questing_choices(bool show_prompt, char* allowed) {
         if (used < move_limit() - 4 && !v.at_camelot) add_choice(allowed, prompt, 'h', "H,");
     } else if (v.monarch && forest_or_mountains(v) && current_player.knights >= 100 && c.guards >= 0) {
         add_choice(allowed, prompt, '+', "+,");
+    }
+    if (std::strcmp(v.location, warlock_location) == 0) {
+        size_t n = std::strlen(allowed);
+        allowed[n] = 'w';
+        allowed[n + 1] = '\0';
     }
     add_choice(allowed, prompt, '?', "?");
     if (show_prompt) print_text(prompt);

@@ -37,3 +37,8 @@ void meet_old_man();
 void scout();
 // The scout rode off the map's edge: a knight and a move gone.
 void scout_lost();
+
+// The warlock's test (questing key W on his square, once a day, for a noble
+// of more than three good deeds): riddles, an amulet and the maze. A missing
+// or short question file stops the program.
+void visit_wizard();

@@ -1,0 +1,12 @@
+// contests.h: jousts and duels: the plains duel for a wager against a rival
+// camped on the caller's square.
+#pragma once
+
+// Questing key F on a plain where a rival's banner was seen: the challenge,
+// the wager, the bouts and the spoils. Sets gauntlet_flung at once.
+void plains_duel();
+// One joust of a duel (the first clears the outcomes already drawn); true
+// when the caller unhorses his rival.
+bool joust_bout(bool first_bout);
+// One fight with chosen arms, fought again on a tie; true when the caller wins.
+bool arms_bout();
