@@ -3,7 +3,8 @@
 #pragma once
 
 // Questing key F on a plain where a rival's banner was seen: the challenge,
-// the wager, the bouts and the spoils. Sets gauntlet_flung at once.
+// the wager, the bouts and the spoils. The questing menu marks the gauntlet
+// flung before it calls, so that one challenge is made per stay on a square.
 void plains_duel();
 // One joust of a duel (the first clears the outcomes already drawn); true
 // when the caller unhorses his rival.

@@ -3,11 +3,11 @@
 // the best of three bouts, jousts or arms, for both.
 #include "contests/contests.h"
 
-#include "door/session.h"
 #include "messages/messages.h"
-#include "quest/war_kit.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "war/war_kit.h"
+#include "world/calendar.h"
+#include "world/players.h"
 
 #include <cstdio>
 #include <cstring>
@@ -41,7 +41,7 @@ struct opponent_view {
 opponent_view view_of(player_record& r) {
     opponent_view o{};
     o.r = &r;
-    std::snprintf(o.title, sizeof o.title, "%s", player_title(r));
+    std::snprintf(o.title, sizeof o.title, "%s", player_title(r).text);
     bool lord = std::strncmp(o.title, "Lord", 4) == 0;
     o.him = lord ? "him" : "her";
     o.he = lord ? "he" : "she";
@@ -78,7 +78,7 @@ void challenge(const opponent_view& o) {
     print_text("booms thy adversary, ");
     set_color(14);
     print_text("\"It takes no courage\n");
-    print_fmt("to face THEE, %s!\"\n\n", player_title(current_player));
+    print_fmt("to face THEE, %s!\"\n\n", player_title(current_player).text);
     set_color(3);
     show_text_message(1, "TITTERING", false);
     print_fmt("\"I have in my purse %ld pieces of gold, and I have also %u potions in my\n",
@@ -234,7 +234,7 @@ void victory(const opponent_view& o, const stake& mine, const stake& his, const 
     message_record m = war_notice(o.title, "Such is the price of intemperance!");
     notice_line(m, 0, "%s", "Thy aide informs thee that while thou");
     notice_line(m, 1, "%s", "wast tippling in the plains, thou lost");
-    notice_line(m, 2, "a duel to %s", player_title(current_player));
+    notice_line(m, 2, "a duel to %s", player_title(current_player).text);
     notice_line(m, 3, "costing thee %ld gp's and %u Potions.", long(his.gold), unsigned(his.potions));
     post_message(m);
     press_a_key();
@@ -254,7 +254,7 @@ void defeat(const opponent_view& o, const stake& mine, const stake& his, const c
     print_text("\n\n");
     message_record m = war_notice(o.title, "Thy honor is unsullied!");
     notice_line(m, 0, "%s", "Whilst in the plains, a besotted");
-    notice_line(m, 1, "%s", player_title(current_player));
+    notice_line(m, 1, "%s", player_title(current_player).text);
     notice_line(m, 2, "%s", "challenged thee to a duel and lost. Thou");
     notice_line(m, 3, "hast thus won %ld gp's and %u potions.", long(mine.gold), unsigned(mine.potions));
     post_message(m);
@@ -314,7 +314,6 @@ bool arms_bout() {
 }
 
 void plains_duel() {
-    gauntlet_flung = true;
     player_record* r = opponent_here();
     if (!r) return;
     opponent_view o = view_of(*r);

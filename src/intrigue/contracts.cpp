@@ -2,10 +2,10 @@
 // armed when he arrives.
 #include "intrigue/intrigue.h"
 
-#include "door/session.h"
 #include "term/kit.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "world/players.h"
+#include "world/thugs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,7 +13,7 @@
 
 void find_contract_on_arrival() {
     contract_state = 0;
-    first_attempt_deferred = false;
+    intrigue_session.first_attempt_deferred = false;
     current_player.flags &= uint16_t(~(FLAG_HIGHWAYMEN_HIRED | FLAG_CUTPURSE_HIRED));
     std::FILE* f = std::fopen((std::string(DATA_DIR) + "thugs.tvl").c_str(), "rb");
     if (!f) return;

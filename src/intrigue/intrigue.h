@@ -1,15 +1,20 @@
 // intrigue.h: thieves and contracts: the den, the contract armed at arrival,
-// the strikes on the road.
+// the strikes on the road, the beggar at Camelot's gate.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+// Intrigue's flags for one call; reset_intrigue_session starts them.
+struct intrigue_state {
+    bool beggar_shown;             // the beggar came on the last Camelot display
+    bool first_attempt_deferred;   // the thugs found him out of reach at their first move
+};
+extern intrigue_state intrigue_session;
+void reset_intrigue_session();
+
 // Arms the first contract naming the caller (at arrival, before the penalties).
 void find_contract_on_arrival();
-// The first attempt found the caller out of reach and now waits for the
-// second move; false at arrival.
-extern bool first_attempt_deferred;
 // Once per questing menu, before its first display: the armed contract
 // strikes when the caller's moves reach one of its two move numbers.
 void check_strike();
@@ -28,3 +33,6 @@ bool write_contract(int band_size, const char* typed_name, int8_t moves[2]);
 // Asks the hirer for the two strike moves (3-19, then up to 20 and after the
 // first) and returns his parting words, cleaned of control characters.
 std::string choose_strike_moves(int8_t moves[2]);
+// The beggar at Camelot's gate: alms, the rare map gift, or the kick. Sets
+// beggar_shown; ends by clearing the screen.
+void beggar();

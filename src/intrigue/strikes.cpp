@@ -2,17 +2,17 @@
 // road, at one of the two moves the hirer chose, and the hirer hears of it.
 #include "intrigue/intrigue.h"
 
-#include "door/session.h"
 #include "messages/messages.h"
-#include "quest/war_kit.h"
 #include "term/kit.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "war/war_kit.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/thugs.h"
 
 #include <cstdio>
 #include <cstring>
-
-bool first_attempt_deferred;
 
 namespace {
 
@@ -24,8 +24,8 @@ bool at_first_move() { return current_player.moves_used == uint16_t(contract().s
 // the title would not leave room for the square.
 message_record report(const char* sender) {
     message_record m = war_notice(contract().hirer, sender);
-    const char* title = player_title(current_player);
-    const char* who = std::strlen(title) > 34 ? current_player.game_name : title;
+    noble_title title = player_title(current_player);
+    const char* who = std::strlen(title.text) > 34 ? current_player.game_name : title.text;
     notice_line(m, 0, "%s at %s", who, current_player.location);
     return m;
 }
@@ -35,15 +35,15 @@ message_record report(const char* sender) {
 // when the strike goes no further in this call.
 bool out_of_reach(bool sheltered, const char* const failure[4], const char* sender) {
     if (!sheltered) return false;
-    if (at_first_move() && !first_attempt_deferred) {
+    if (at_first_move() && !intrigue_session.first_attempt_deferred) {
         // The menu shown again at this move count must not try again.
         contract().strike_moves[0] = contract().strike_moves[1];
-        first_attempt_deferred = true;
+        intrigue_session.first_attempt_deferred = true;
         return true;
     }
     message_record m = war_notice(contract().hirer, sender);
     notice_line(m, 0, "%s", failure[0]);
-    notice_line(m, 1, failure[1], player_title(current_player));
+    notice_line(m, 1, failure[1], player_title(current_player).text);
     notice_line(m, 2, "%s", failure[2]);
     notice_line(m, 3, "%s", failure[3]);
     post_message(m);
@@ -55,7 +55,7 @@ bool out_of_reach(bool sheltered, const char* const failure[4], const char* send
 // The amulet's wearer learns who sent them; the hirer's pigeon carries the
 // date the contract was made.
 void amulet_report(const char* first_line, const char* second_line, const char* third_line) {
-    message_record m = war_notice(contract().hirer, player_title(current_player));
+    message_record m = war_notice(contract().hirer, player_title(current_player).text);
     set_date(m, contract().hired_on);
     notice_line(m, 0, first_line, current_player.location);
     notice_line(m, 1, "%s", second_line);

@@ -2,13 +2,14 @@
 // a rival: a band of highwaymen or a cutpurse, and the contract they take.
 #include "intrigue/intrigue.h"
 
-#include "door/door.h"
-#include "door/session.h"
+#include "call/call.h"
 #include "messages/record_file.h"
 #include "platform/platform.h"
 #include "term/kit.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/players.h"
+#include "world/thugs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -158,7 +159,7 @@ bool write_contract(int band_size, const char* typed_name, int8_t moves[2]) {
     }
     thug_record t{};
     std::strcpy(t.victim, players[who].game_name);
-    std::snprintf(t.hirer, sizeof t.hirer, "%s", player_title(current_player));
+    std::snprintf(t.hirer, sizeof t.hirer, "%s", player_title(current_player).text);
     std::string words = choose_strike_moves(moves);
     std::snprintf(t.parting_words, sizeof t.parting_words, "%s", words.c_str());
     t.strike_moves[0] = moves[0];
