@@ -4,6 +4,7 @@
 #include "kingdom/kingdom.h"
 #include "platform/console_script.h"
 #include "roads/roads.h"
+#include "session/road_steps.h"
 #include "session/session.h"
 #include "world/calendar.h"
 #include "world/counties.h"
@@ -84,65 +85,11 @@ void set_terrain(const char* location, int16_t terrain, int16_t guards = 0) {
     c.city = nullptr;
 }
 
-// Presses a key at every "Press a Key" and declines the questions that come
-// uninvited (the crown's abdication, the beggar at the gate) until `target`
-// is on the screen.
-::testing::AssertionResult press_on_until(session& s, const std::string& target,
-                                          double timeout_s = 15) {
-    static const std::pair<const char*, const char*> answers[] = {
-        {"<<*>> Press a Key <<*>>", " "},
-        {"Dost thou wish to abdicate the throne?", "n"},
-        {"Do you give him a piece of gold?", "n"},
-    };
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
-    while (std::chrono::steady_clock::now() < end) {
-        s.seen("");
-        std::string rest = s.since_mark();
-        size_t first = rest.find(target);
-        const char* answer = nullptr;
-        const char* asked = nullptr;
-        for (auto& [question, reply] : answers) {
-            size_t at = rest.find(question);
-            if (at < first) {
-                first = at;
-                asked = question;
-                answer = reply;
-            }
-        }
-        if (!asked && first != std::string::npos) return s.expect(target);
-        if (asked) {
-            s.expect(asked);
-            s.type(answer);
-            continue;
-        }
-        pollfd pf{s.fd(), POLLIN, 0};
-        ::poll(&pf, 1, 200);
-    }
-    return ::testing::AssertionFailure() << "never saw \"" << target << "\"; the screen ends:\n"
-                                         << strip_ansi(s.since_mark());
-}
-
-::testing::AssertionResult to_the_menu(session& s) {
-    return press_on_until(s, "What wouldst thou do now?");
-}
-
-// Types a command and its answers, then presses on back to the menu.
-::testing::AssertionResult play(session& s, const std::string& keys) {
-    s.type(keys);
-    return to_the_menu(s);
-}
-
 // The square named after a prefix on the screen, as "reappeared in the kingdom at ".
 std::string square_after(const std::string& screen, const std::string& prefix) {
     size_t at = screen.find(prefix);
     if (at == std::string::npos) return "";
     return screen.substr(at + prefix.size(), 2);
-}
-
-// Leaves through X and waits for the door to end.
-void leave(session& s) {
-    s.type("x");
-    EXPECT_EQ(s.wait_exit(), 0);
 }
 
 }  // namespace
