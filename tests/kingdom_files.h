@@ -36,15 +36,22 @@ inline std::string shipped_messages(const std::string& folder) {
     return all;
 }
 
-// Every whole record of the users file at `path`, in file order.
-inline std::vector<player_record> read_users_file(const std::string& path) {
-    std::vector<player_record> out;
+// Every whole record of a file of records at `path`, in file order, read
+// with the game's own reader (read_player, read_message, read_thug_record...).
+template <class Record>
+std::vector<Record> read_records_file(const std::string& path, bool (*read)(std::FILE*, Record&)) {
+    std::vector<Record> out;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return out;
-    player_record r;
-    while (read_player(f, r)) out.push_back(r);
+    Record r{};
+    while (read(f, r)) out.push_back(r);
     std::fclose(f);
     return out;
+}
+
+// Every whole record of the users file at `path`, in file order.
+inline std::vector<player_record> read_users_file(const std::string& path) {
+    return read_records_file<player_record>(path, read_player);
 }
 
 // Writes the records as a users file.

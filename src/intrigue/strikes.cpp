@@ -52,16 +52,42 @@ bool out_of_reach(bool sheltered, const char* const failure[4], const char* send
     return true;
 }
 
-// The amulet's wearer learns who sent them; the hirer's pigeon carries the
-// date the contract was made.
-void amulet_report(const char* first_line, const char* second_line, const char* third_line) {
+// The strike reaches its victim: from here on the contract is spent.
+void strike_lands(const char* headline) {
+    clear_screen();
+    print_text("\n\n");
+    center(headline);
+    contract_state = 2;
+}
+
+// What the thugs say when an amulet overwhelms them, and the victim's pigeon
+// to their master.
+struct amulet_words {
+    const char* overwhelmed;
+    const char* informs;   // %s: the hirer
+    const char* service;
+    const char* report[3];   // the first with %s: the square
+};
+
+// The amulet's wearer takes the thugs into his service and learns who sent
+// them; the charm is spent, and the hirer's pigeon carries the date the
+// contract was made. False when he wears no such amulet.
+bool amulet_turns_them(uint16_t amulet, uint16_t recruits, const amulet_words& w) {
+    if (!(current_player.flags & amulet)) return false;
+    print_text("\n");
+    print_text(w.overwhelmed);
+    print_fmt(w.informs, contract().hirer);
+    print_text(w.service);
+    current_player.knights = uint16_t(current_player.knights + recruits);
+    current_player.flags &= uint16_t(~amulet);
     message_record m = war_notice(contract().hirer, player_title(current_player).text);
     set_date(m, contract().hired_on);
-    notice_line(m, 0, first_line, current_player.location);
-    notice_line(m, 1, "%s", second_line);
-    notice_line(m, 2, "%s", third_line);
+    notice_line(m, 0, w.report[0], current_player.location);
+    notice_line(m, 1, "%s", w.report[1]);
+    notice_line(m, 2, "%s", w.report[2]);
     notice_line(m, 3, "%s", "and thou canst be assured of my wrath!");
     post_message(m);
+    return true;
 }
 
 bool has_words() { return !is_blank(contract().parting_words); }
@@ -157,22 +183,17 @@ void highwaymen_strike() {
     bool in_city = counties[county_index(current_player.location)].terrain == 0;
     if (out_of_reach(in_city, failure, "The Highwaymen")) return;
     thug_record& t = contract();
-    clear_screen();
-    print_text("\n\n");
-    center_fmt("Thou hast been attacked by a band of %d highwaymen!", int(t.band_size));
-    contract_state = 2;
-    if (current_player.flags & FLAG_AMULET_HIGHWAYMEN) {
-        print_text("\n");
-        print_text("They are overwhelmed by the amulet you wear, and beg your forgiveness.\n");
-        print_fmt("They inform you that they were sent by %s\n", t.hirer);
-        print_text("And you take them into your service as knights of your retinue\n");
-        current_player.knights = uint16_t(current_player.knights + t.band_size);
-        current_player.flags &= uint16_t(~FLAG_AMULET_HIGHWAYMEN);
-        amulet_report("I was attacked by your highwaymen at %s", "but they were overcome by the power of",
-                      "my magic.  They hath told me thy name,");
-    } else {
-        the_band_attacks();
-    }
+    char headline[64];
+    std::snprintf(headline, sizeof headline, "Thou hast been attacked by a band of %d highwaymen!",
+                  int(t.band_size));
+    strike_lands(headline);
+    static const amulet_words words = {
+        "They are overwhelmed by the amulet you wear, and beg your forgiveness.\n",
+        "They inform you that they were sent by %s\n",
+        "And you take them into your service as knights of your retinue\n",
+        {"I was attacked by your highwaymen at %s", "but they were overcome by the power of",
+         "my magic.  They hath told me thy name,"}};
+    if (!amulet_turns_them(FLAG_AMULET_HIGHWAYMEN, uint16_t(t.band_size), words)) the_band_attacks();
     t.band_size = -1;
     press_a_key();
     set_color(15);
@@ -187,20 +208,14 @@ void cutpurse_strike() {
                     std::strcmp(current_player.location, "M5") != 0;
     if (out_of_reach(!in_reach, failure, "Your Cutpurse")) return;
     thug_record& t = contract();
-    clear_screen();
-    print_text("\n\n");
-    center("Thou hast had thy gold snatched by a clever cutpurse!");
-    contract_state = 2;
-    if (current_player.flags & FLAG_AMULET_CUTPURSE) {
-        print_text("\n");
-        print_text("He has been overwhelmed by the amulet you wear, and begs your forgiveness.\n");
-        print_fmt("He informs you that he was sent by %s\n", t.hirer);
-        print_text("And you take him into your service as a knight of your retinue\n");
-        current_player.knights = uint16_t(current_player.knights + 1);
-        current_player.flags &= uint16_t(~FLAG_AMULET_CUTPURSE);
-        amulet_report("I was accosted by your cutpurse at %s", "but he was overcome by the power of",
-                      "my magic.  He hast told me thy name,");
-    } else {
+    strike_lands("Thou hast had thy gold snatched by a clever cutpurse!");
+    static const amulet_words words = {
+        "He has been overwhelmed by the amulet you wear, and begs your forgiveness.\n",
+        "He informs you that he was sent by %s\n",
+        "And you take him into your service as a knight of your retinue\n",
+        {"I was accosted by your cutpurse at %s", "but he was overcome by the power of",
+         "my magic.  He hast told me thy name,"}};
+    if (!amulet_turns_them(FLAG_AMULET_CUTPURSE, 1, words)) {
         center("He rushes quickly away to divide the spoils with his master.");
         if (has_words()) {
             center("As he rushes away down the heavily trafficked streets, he shouts back");

@@ -30,19 +30,6 @@ thug_record contract(char kind, int16_t band, const char* hired_on, const char* 
     return t;
 }
 
-template <class Record, class Read>
-std::vector<Record> records_in(const std::string& bytes, size_t size, Read read) {
-    std::vector<Record> out;
-    for (size_t at = 0; at + size <= bytes.size(); at += size) {
-        std::string one = bytes.substr(at, size);
-        std::FILE* f = fmemopen(one.data(), size, "rb");
-        Record r{};
-        if (read(f, r)) out.push_back(r);
-        std::fclose(f);
-    }
-    return out;
-}
-
 }  // namespace
 
 class intrigue_session : public ::testing::Test {
@@ -82,10 +69,10 @@ protected:
         k.write_file("tv2/thugs.tvl", bytes);
     }
     std::vector<thug_record> contracts() {
-        return records_in<thug_record>(k.read_file("tv2/thugs.tvl"), THUG_RECORD_SIZE, read_thug_record);
+        return read_records_file<thug_record>(k.path("tv2/thugs.tvl"), read_thug_record);
     }
     std::vector<message_record> pigeons() {
-        return records_in<message_record>(k.read_file("tv2/messages.tvl"), MESSAGE_RECORD_SIZE, read_message);
+        return read_records_file<message_record>(k.path("tv2/messages.tvl"), read_message);
     }
     player_record saved(const char* bbs) {
         for (const player_record& p : users(k))

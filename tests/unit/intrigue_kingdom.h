@@ -3,6 +3,7 @@
 // narration block's opening line, a rival to hire against or to challenge.
 #pragma once
 
+#include "kingdom_files.h"
 #include "messages/messages.h"
 #include "unit/roads_kingdom.h"
 
@@ -15,13 +16,7 @@ class intrigue_kingdom : public roads_kingdom {
 protected:
     // Every pigeon in tv2/messages.tvl, in file order.
     std::vector<message_record> posted() {
-        std::vector<message_record> out;
-        std::FILE* f = std::fopen("tv2/messages.tvl", "rb");
-        if (!f) return out;
-        message_record m;
-        while (read_message(f, m)) out.push_back(m);
-        std::fclose(f);
-        return out;
+        return read_records_file<message_record>("tv2/messages.tvl", read_message);
     }
     // Text line n (the first by default) of the block under `key` in message
     // file 0 or 1, its trailing blanks cut.

@@ -18,13 +18,7 @@ protected:
         rival("Arthur", "M5").flags |= FLAG_MONARCH;
     }
     std::vector<thug_record> contracts() {
-        std::vector<thug_record> out;
-        std::FILE* f = std::fopen("tv2/thugs.tvl", "rb");
-        if (!f) return out;
-        thug_record t;
-        while (read_thug_record(f, t)) out.push_back(t);
-        std::fclose(f);
-        return out;
+        return read_records_file<thug_record>("tv2/thugs.tvl", read_thug_record);
     }
 };
 
