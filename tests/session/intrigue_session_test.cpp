@@ -2,7 +2,9 @@
 // hires thugs against a rival and the rival meets them on the road: the
 // contract written in the den, armed at his next call, kept off by the cities
 // and striking on open ground; the robbery, the amulet, the report of failure,
-// and the contracts file pruned of its stale hires.
+// and the contracts file pruned of its stale hires. And the two other ways a
+// rival meets the caller out there: the gauntlet flung on a plain where his
+// banner flies, and the warlock whose charm turns the thugs.
 #include "messages/messages.h"
 #include "session/arrival_steps.h"
 #include "session/road_steps.h"
@@ -10,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -249,4 +252,118 @@ TEST_F(intrigue_session, a_contract_of_31_days_is_pruned_and_one_of_30_kept) {
     std::vector<thug_record> left = contracts();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_STREQ(left[0].hired_on, "12/1/26");
+}
+
+// Jane's banner flies on the plain at E4. John rides up, flings the gauntlet
+// and jousts for all he carries; whoever wins, the purses add up, Jane's
+// record is saved with her share, she hears of it, and F is not offered again.
+TEST_F(intrigue_session, the_gauntlet_flung_at_a_rival_on_the_plain) {
+    john.knights = 0;   // no retinue to pay at the day's start: his purse stays whole
+    std::strcpy(jane.location, "E4");
+    jane.gold = 1000;
+    jane.potions = 10;
+    save_kingdom();
+    lay_road({});
+    counties_file map = read_counties_file(k.path("tv2/counties.tvl"));
+    map.counties[map.index_of("E4")].terrain = 4;
+    map.counties[map.index_of("E4")].guards = 0;
+    write_counties_file(k.path("tv2/counties.tvl"), map);
+    k.write_dorinfo("JOHN", "DOE");
+    session s(k.dir, {}, on("12/22/2026"));
+    ASSERT_TRUE(to_the_menu(s));
+    ASSERT_TRUE(play(s, "tN\r"));
+    EXPECT_TRUE(s.seen("bearing the coat of arms of Lady Jane Roe."));
+    EXPECT_TRUE(s.seen("    (F)  Fling the Gauntlet!"));
+    s.type("f");
+    ASSERT_TRUE(s.expect("\"I have in my purse 500 pieces of gold, and I have also 4 potions in my"));
+    ASSERT_TRUE(press_on_until(s, "Which do you choose?  "));
+    EXPECT_TRUE(s.seen("begins donning her battle trappings."));
+    ASSERT_TRUE(play(s, "j"));
+    EXPECT_FALSE(strip_ansi(s.since_mark()).find("(F)") != std::string::npos);
+    leave(s);
+    std::string screen = strip_ansi(s.screen());
+    bool won = screen.find("CONGRATULATIONS!!!  YOU WON!!!") != std::string::npos;
+    EXPECT_NE(won, screen.find("THY OPPONENT HAST DEFEATED THEE!!!!") != std::string::npos);
+    player_record me = saved("JOHN DOE"), her = saved("JANE ROE");
+    EXPECT_EQ(me.gold + her.gold, 1500);
+    EXPECT_EQ(me.potions + her.potions, 14);
+    EXPECT_EQ(me.gold, won ? 1000 : 0);
+    EXPECT_EQ(her.potions, won ? 6 : 14);
+    std::vector<message_record> mail = pigeons();
+    ASSERT_EQ(mail.size(), 1u);
+    EXPECT_STREQ(mail[0].recipient, "Lady Jane Roe");
+    EXPECT_STREQ(mail[0].sender, won ? "Such is the price of intemperance!" : "Thy honor is unsullied!");
+}
+
+// A kind noble with thugs set upon him meets the old man on his first march,
+// who names the warlock's square; a potion takes him there, and W (never
+// listed) brings the test: the riddle from the shipped file answered, an
+// amulet against highwaymen, the maze. The day's mark is saved, and the
+// warlock tests nobody twice in a day.
+TEST_F(intrigue_session, the_old_mans_word_leads_to_the_warlocks_test) {
+    john.good_deeds = 5;
+    john.knights = 0;
+    john.gold = 50;   // too light a purse for the potion to spoil
+    save_kingdom();
+    lay_road({});
+    counties_file map = read_counties_file(k.path("tv2/counties.tvl"));
+    map.counties[map.index_of("E4")].terrain = 4;
+    map.counties[map.index_of("E4")].guards = 0;
+    write_counties_file(k.path("tv2/counties.tvl"), map);
+    thug_record later = contract('t', 3, "12/21/26");
+    later.strike_moves[0] = 18;
+    later.strike_moves[1] = 19;
+    write_contracts({later});
+    // The riddles as shipped: question, then answer.
+    std::vector<std::pair<std::string, std::string>> riddles;
+    std::istringstream source(source_file("data/question/questions.txt"));
+    for (std::string line; std::getline(source, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        size_t bar = line.find('|');
+        std::string q = line.substr(0, bar), a = line.substr(bar + 1);
+        riddles.push_back({q.substr(0, q.find_last_not_of(' ') + 1), a.substr(a.find_first_not_of(' '))});
+    }
+    ASSERT_GE(riddles.size(), 14u);
+
+    k.write_dorinfo("JOHN", "DOE");
+    session s(k.dir, {}, on("12/22/2026"));
+    ASSERT_TRUE(to_the_menu(s));
+    s.type("tN\r");
+    ASSERT_TRUE(s.expect("too late already, but if thou shouldst travel to "));
+    std::string rest = strip_ansi(s.since_mark());
+    std::string square = rest.substr(0, 2);
+    ASSERT_TRUE(to_the_menu(s));
+    ASSERT_TRUE(play(s, "p" + square + "\ry"));
+    ASSERT_TRUE(s.seen("Thou art at " + square + " on a quest")) << square;
+    EXPECT_EQ(strip_ansi(s.since_mark()).find("(W)"), std::string::npos);
+    s.type("w");
+    ASSERT_TRUE(s.expect("(Y)es or (N)o? : "));
+    s.type("y");
+    ASSERT_TRUE(s.expect("Use digits for numerical answers."));
+    std::string answer;
+    for (int tries = 0; tries < 100 && answer.empty(); ++tries) {
+        s.expect("?", 0.1);
+        std::string shown = strip_ansi(s.screen());
+        for (size_t i = 0; i < 8; ++i)
+            if (shown.find(riddles[i].first) != std::string::npos) answer = riddles[i].second;
+    }
+    ASSERT_FALSE(answer.empty());
+    s.type(answer + "\r");
+    ASSERT_TRUE(s.expect("That is correct."));
+    s.type("a guess\r");
+    ASSERT_TRUE(s.expect("(H)ighwaymen or (C)utpurses? "));
+    s.type("h");
+    ASSERT_TRUE(s.expect("It is thine!"));
+    s.type(std::string(10, 'u'));
+    ASSERT_TRUE(to_the_menu(s));
+    bool made_it = s.seen("Congratulations, you made it!");
+    s.type("w");   // once a day: refused, and the menu shown again
+    ASSERT_TRUE(to_the_menu(s));
+    leave(s);
+    EXPECT_EQ(strip_ansi(s.screen()).find("(Y)es or (N)o? : ", strip_ansi(s.screen()).find("It is thine!")),
+              std::string::npos);
+    player_record me = saved("JOHN DOE");
+    EXPECT_TRUE(me.flags & FLAG_DAY_MARK);
+    EXPECT_EQ(bool(me.flags & FLAG_AMULET_HIGHWAYMEN), made_it);
+    EXPECT_STREQ(me.location, square.c_str());
 }
