@@ -12,6 +12,19 @@
 #include <string>
 #include <vector>
 
+// Every whole record of a file of fixed-size records, read with the game's
+// own reader; a torn tail and a missing file give none.
+template <class R>
+std::vector<R> records_in_file(const std::string& path, bool (*read)(std::FILE*, R&)) {
+    std::vector<R> out;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    R r{};
+    while (read(f, r)) out.push_back(r);
+    std::fclose(f);
+    return out;
+}
+
 // A file of the source tree (data/..., relative to the project's root), whole.
 inline std::string source_file(const std::string& relative) {
     std::ifstream in(std::string(TV2_SOURCE_DIR) + "/" + relative, std::ios::binary);
@@ -36,22 +49,9 @@ inline std::string shipped_messages(const std::string& folder) {
     return all;
 }
 
-// Every whole record of a file of records at `path`, in file order, read
-// with the game's own reader (read_player, read_message, read_thug_record...).
-template <class Record>
-std::vector<Record> read_records_file(const std::string& path, bool (*read)(std::FILE*, Record&)) {
-    std::vector<Record> out;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return out;
-    Record r{};
-    while (read(f, r)) out.push_back(r);
-    std::fclose(f);
-    return out;
-}
-
 // Every whole record of the users file at `path`, in file order.
 inline std::vector<player_record> read_users_file(const std::string& path) {
-    return read_records_file<player_record>(path, read_player);
+    return records_in_file<player_record>(path, read_player);
 }
 
 // Writes the records as a users file.

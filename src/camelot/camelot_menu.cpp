@@ -21,9 +21,8 @@
 
 namespace {
 
-// The keys the menu answers. The court's results, the fines and the
-// grievances (C, F, G) are listed on the menu but answer only once they open.
-constexpr const char* CAMELOT_KEYS = "adehijklmpqrstvwxo?";
+// The keys the menu answers.
+constexpr const char* CAMELOT_KEYS = "acdefghijklmpqrstvwxo?";
 
 bool caller_is_monarch() { return current_player.flags & FLAG_MONARCH; }
 
@@ -84,8 +83,18 @@ void dispatch(int key) {
         camelot_menu();
         break;
     case 'a': show_help_file((std::string(DATA_DIR) + "instruct.tvl").c_str()); break;
+    case 'c': court_results(); break;
     case 'd': send_message(); break;
     case 'e': options_menu(); break;
+    case 'f': pay_fines(); break;
+    case 'g':
+        if (caller_is_monarch()) {
+            print_text("\nYour Majesty, only thy subjects may bring a grievance before thee.\n");
+            press_a_key();
+        } else {
+            file_grievance();
+        }
+        break;
     case 'h': thieves_den(); break;
     case 'i': information_broker(); break;
     case 'j': tilting_arena(); break;

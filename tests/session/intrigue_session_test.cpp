@@ -72,10 +72,10 @@ protected:
         k.write_file("tv2/thugs.tvl", bytes);
     }
     std::vector<thug_record> contracts() {
-        return read_records_file<thug_record>(k.path("tv2/thugs.tvl"), read_thug_record);
+        return records_in_file<thug_record>(k.path("tv2/thugs.tvl"), read_thug_record);
     }
     std::vector<message_record> pigeons() {
-        return read_records_file<message_record>(k.path("tv2/messages.tvl"), read_message);
+        return records_in_file<message_record>(k.path("tv2/messages.tvl"), read_message);
     }
     player_record saved(const char* bbs) {
         for (const player_record& p : users(k))

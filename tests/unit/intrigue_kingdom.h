@@ -16,7 +16,7 @@ class intrigue_kingdom : public roads_kingdom {
 protected:
     // Every pigeon in tv2/messages.tvl, in file order.
     std::vector<message_record> posted() {
-        return read_records_file<message_record>("tv2/messages.tvl", read_message);
+        return records_in_file<message_record>("tv2/messages.tvl", read_message);
     }
     // Text line n (the first by default) of the block under `key` in message
     // file 0 or 1, its trailing blanks cut.

@@ -18,7 +18,7 @@ protected:
         rival("Arthur", "M5").flags |= FLAG_MONARCH;
     }
     std::vector<thug_record> contracts() {
-        return read_records_file<thug_record>("tv2/thugs.tvl", read_thug_record);
+        return records_in_file<thug_record>("tv2/thugs.tvl", read_thug_record);
     }
 };
 

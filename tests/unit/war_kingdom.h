@@ -106,6 +106,6 @@ protected:
     }
     bool shown(const std::string& text) { return script_console_screen().find(text) != std::string::npos; }
     std::vector<message_record> messages() {
-        return read_records_file<message_record>("tv2/messages.tvl", read_message);
+        return records_in_file<message_record>("tv2/messages.tvl", read_message);
     }
 };
