@@ -21,9 +21,8 @@ namespace {
 constexpr int32_t HIGHWAYMAN_FEE = 75;
 constexpr int32_t CUTPURSE_FEE = 200;
 
-// A number typed on a line of at most `max` characters, read as the den's
-// ruffians count: anything that is no number is 0, and the value is kept to a
-// signed byte (so "99" for a band wraps into a negative one).
+// A number typed on a line of at most `max` characters, kept to a signed byte
+// as the den's ruffians count: anything that is no number reads as 0.
 int8_t typed_byte(int max) {
     char line[8];
     input_line(line, max);
