@@ -50,8 +50,8 @@ protected:
     }
     void save_kingdom() { write_users_file(k.path("tv2/users.tvl"), {king, john, jane}); }
     // The road north from E5: each square a patrolled forest (no outlaws, no
-    // losses) unless it is named here as a free city.
-    void lay_road(std::initializer_list<const char*> cities) {
+    // losses) unless it is named here as a free city or an open plain.
+    void lay_road(std::initializer_list<const char*> cities, std::initializer_list<const char*> plains = {}) {
         counties_file map = read_counties_file(k.path("tv2/counties.tvl"));
         for (const char* at : {"E0", "E1", "E2", "E3", "E4", "E5"}) {
             int i = map.index_of(at);
@@ -63,6 +63,11 @@ protected:
             map.counties[i].terrain = 0;
             map.counties[i].guards = 0;
             map.cities[i] = new_city("", 10, 0, 0);
+        }
+        for (const char* at : plains) {
+            int i = map.index_of(at);
+            map.counties[i].terrain = 4;
+            map.counties[i].guards = 0;
         }
         write_counties_file(k.path("tv2/counties.tvl"), map);
     }
@@ -263,11 +268,7 @@ TEST_F(intrigue_session, the_gauntlet_flung_at_a_rival_on_the_plain) {
     jane.gold = 1000;
     jane.potions = 10;
     save_kingdom();
-    lay_road({});
-    counties_file map = read_counties_file(k.path("tv2/counties.tvl"));
-    map.counties[map.index_of("E4")].terrain = 4;
-    map.counties[map.index_of("E4")].guards = 0;
-    write_counties_file(k.path("tv2/counties.tvl"), map);
+    lay_road({}, {"E4"});
     k.write_dorinfo("JOHN", "DOE");
     session s(k.dir, {}, on("12/22/2026"));
     ASSERT_TRUE(to_the_menu(s));
@@ -305,11 +306,7 @@ TEST_F(intrigue_session, the_old_mans_word_leads_to_the_warlocks_test) {
     john.knights = 0;
     john.gold = 50;   // too light a purse for the potion to spoil
     save_kingdom();
-    lay_road({});
-    counties_file map = read_counties_file(k.path("tv2/counties.tvl"));
-    map.counties[map.index_of("E4")].terrain = 4;
-    map.counties[map.index_of("E4")].guards = 0;
-    write_counties_file(k.path("tv2/counties.tvl"), map);
+    lay_road({}, {"E4"});
     thug_record later = contract('t', 3, "12/21/26");
     later.strike_moves[0] = 18;
     later.strike_moves[1] = 19;
