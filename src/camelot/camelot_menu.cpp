@@ -6,6 +6,7 @@
 #include "door/door.h"
 #include "door/session.h"
 #include "justice/justice.h"
+#include "league/league.h"
 #include "messages/messages.h"
 #include "quest/roads.h"
 #include "quest/war.h"
@@ -20,6 +21,8 @@ namespace {
 // the den, the broker, the arena and the two shops (C, F, G, H, I, J, K, P)
 // are listed on the menu but answer only once they open.
 constexpr const char* CAMELOT_KEYS = "adelmqrstvwxo?";
+// With a league, N brings the news from the distant kingdoms.
+constexpr const char* LEAGUE_CAMELOT_KEYS = "adelmnqrstvwxo?";
 
 bool caller_is_monarch() { return current_player.flags & FLAG_MONARCH; }
 
@@ -37,6 +40,7 @@ void show_camelot_commands() {
         print_text("\n");
         print_text("Commands: S,F,G,C,R,Q,M,I,K,V,J,P,D,H,X,A,L,E");
         print_text(caller_is_monarch() ? ",T" : ",W");
+        if (league_active()) print_text(",N");
         print_text(",O (? for help)");
         print_text("\n");
         return;
@@ -46,6 +50,10 @@ void show_camelot_commands() {
     if (caller_is_monarch()) {
         if (narrow) print_text("  ");
         print_text("   (T)  Set the Tax Rate in Camelot\n");
+    }
+    if (league_active()) {
+        if (narrow) print_text("  ");
+        print_text("   (N)  News from the distant kingdoms\n");
     }
 }
 
@@ -84,6 +92,7 @@ void dispatch(int key) {
     case 'e': options_menu(); break;
     case 'l': rulers_list(); break;
     case 'm': show_map(); break;
+    case 'n': league_news(); break;
     case 'o':
         clear_screen();
         show_text_file((std::string(DATA_DIR) + "ordering.tvl").c_str());
@@ -123,7 +132,7 @@ void camelot_menu() {
     center("Which of these wondrous things wouldst thou choose to do?");
     show_camelot_commands();
     print_text("Enter your selection : ");
-    int key = get_choice(CAMELOT_KEYS, 0);
+    int key = get_choice(league_active() ? LEAGUE_CAMELOT_KEYS : CAMELOT_KEYS, 0);
     print_text("\n");
     dispatch(key);
     if (carrier_lost()) leave_door();

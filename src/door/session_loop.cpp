@@ -6,6 +6,7 @@
 #include "arrival/arrival.h"
 #include "camelot/camelot.h"
 #include "justice/justice.h"
+#include "league/league.h"
 #include "platform/platform.h"
 #include "quest/roads.h"
 #include "term/kit.h"
@@ -47,6 +48,8 @@ void start_up(int argc, char** argv) {
     open_port();
     keep_out_a_second_caller();
     std::strcpy(today, system_date_string().c_str());
+    // Packets from distant kingdoms land before the caller reads his pigeons.
+    league_start_of_call();
     load_world();
     arrival();
     bool male = current_player.flags & FLAG_MALE;

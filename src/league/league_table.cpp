@@ -1,0 +1,215 @@
+// league_table.cpp: what this board knows of the league: the distant kingdoms
+// as their last packets told it, this kingdom's own standing, and the table as
+// the callers read it on the screen and in the league bulletins.
+#include "league/league.h"
+
+#include "platform/platform.h"
+#include "term/kit.h"
+#include "term/term.h"
+#include "world/world.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* TABLE_FILE = "tv2/league/table.txt";
+
+std::vector<std::string> tab_fields(const std::string& line) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t tab = line.find('\t', start);
+        out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return out;
+        start = tab + 1;
+    }
+}
+
+// One line of the table with the colour it is shown in.
+struct table_line {
+    int         colour;
+    std::string text;
+};
+
+struct ranked_noble {
+    league_noble noble;
+    std::string  kingdom;
+};
+
+std::vector<table_line> table_lines(const kingdom_standing& own, const std::vector<kingdom_standing>& table) {
+    std::vector<table_line> out;
+    char line[128];
+    out.push_back({12, "                       NEWS FROM THE DISTANT KINGDOMS\n"});
+    out.push_back({12, "\n"});
+    out.push_back({9, "BOARD KINGDOM                            RULED BY\n"});
+    out.push_back({1, "~~~~~ ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"});
+    std::vector<ranked_noble> all;
+    std::vector<const kingdom_standing*> kingdoms{&own};
+    for (const kingdom_standing& k : table) kingdoms.push_back(&k);
+    for (const kingdom_standing* k : kingdoms) {
+        std::snprintf(line, sizeof line, "%5d %-34.34s %-36.36s\n", k->board, k->kingdom.c_str(),
+                      k->monarch.empty() ? "(none hath heard)" : k->monarch.c_str());
+        out.push_back({14, line});
+        for (const league_noble& n : k->nobles) all.push_back({n, k->kingdom});
+    }
+    // Richest first; among equals this kingdom's own, then the roster's order.
+    std::stable_sort(all.begin(), all.end(),
+                     [](const ranked_noble& a, const ranked_noble& b) { return a.noble.worth > b.noble.worth; });
+    out.push_back({14, "\n"});
+    out.push_back({12, "                     THE MIGHTIEST NOBLES OF THE LEAGUE\n"});
+    out.push_back({12, "\n"});
+    out.push_back({9, "    NOBLE                                KINGDOM               WEALTH FIEFS\n"});
+    out.push_back({1, "    ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~ ~~~~~\n"});
+    for (size_t i = 0; i < all.size() && i < 10; ++i) {
+        const ranked_noble& r = all[i];
+        std::snprintf(line, sizeof line, "%2d. %-36.36s %-20.20s %8ld %5d\n", int(i + 1), r.noble.title.c_str(),
+                      r.kingdom.c_str(), long(r.noble.worth), r.noble.cities);
+        out.push_back({14, line});
+    }
+    return out;
+}
+
+// Text for a file the BBS sends as it is: DOS line ends.
+void write_dos_file(const char* path, const std::string& text) {
+    std::string bytes;
+    for (char c : text) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+    }
+    std::string why;
+    std::string fresh = std::string(path) + ".new";
+    if (!platform_write_durable(fresh, bytes, &why) || !platform_rename(fresh, path, &why)) {
+        platform_remove(fresh);
+        league_log(std::string("Could not write ") + path + ": " + why);
+    }
+}
+
+}  // namespace
+
+std::vector<kingdom_standing> read_league_table() {
+    std::vector<kingdom_standing> table;
+    std::FILE* f = std::fopen(TABLE_FILE, "rb");
+    if (!f) return table;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, f)) {
+        std::string line = buf;
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        std::vector<std::string> v = tab_fields(line);
+        if (v[0] == "kingdom" && v.size() == 6) {
+            kingdom_standing k;
+            k.board = int(whole_number(v[1], 1, 32767));
+            k.seq = uint32_t(std::max(0L, whole_number(v[2], 0, 4294967295L)));
+            k.date = v[3], k.kingdom = v[4], k.monarch = v[5];
+            if (k.board > 0) table.push_back(k);
+        } else if (v[0] == "noble" && v.size() == 6 && !table.empty()) {
+            league_noble n;
+            n.title = v[2];
+            n.knights = uint16_t(std::max(0L, whole_number(v[3], 0, 65535)));
+            n.cities = int(std::max(0L, whole_number(v[4], 0, 260)));
+            n.worth = int32_t(std::strtol(v[5].c_str(), nullptr, 10));
+            table.back().nobles.push_back(n);
+        }
+    }
+    std::fclose(f);
+    return table;
+}
+
+bool write_league_table(const std::vector<kingdom_standing>& table, std::string& why) {
+    std::string out;
+    for (const kingdom_standing& k : table) {
+        out += "kingdom\t" + std::to_string(k.board) + "\t" + std::to_string(k.seq) + "\t" + k.date + "\t" +
+               k.kingdom + "\t" + k.monarch + "\n";
+        for (const league_noble& n : k.nobles)
+            out += "noble\t" + std::to_string(k.board) + "\t" + n.title + "\t" + std::to_string(n.knights) + "\t" +
+                   std::to_string(n.cities) + "\t" + std::to_string(long(n.worth)) + "\n";
+    }
+    std::string fresh = std::string(TABLE_FILE) + ".new";
+    if (platform_write_durable(fresh, out, &why) && platform_rename(fresh, TABLE_FILE, &why)) return true;
+    platform_remove(fresh);
+    return false;
+}
+
+kingdom_standing own_standing(const league_config& cfg) {
+    kingdom_standing own;
+    own.board = cfg.board;
+    own.date = today;
+    if (const league_member* me = league_member_of(cfg, cfg.board)) own.kingdom = me->name;
+    player_record* order[MAX_PLAYERS + 1];
+    rank_stats stats[MAX_PLAYERS + 1];
+    rank_players(order, stats);
+    for (int i = 0; i < player_count; ++i) {
+        if (is_monarch(*order[i])) own.monarch = player_title(*order[i]);
+        if (i < LEAGUE_MAX_NOBLES)
+            own.nobles.push_back({player_title(*order[i]), order[i]->knights, stats[i].cities, stats[i].worth});
+    }
+    return own;
+}
+
+bool load_kingdom_files() {
+    reset_world();
+    std::FILE* f = std::fopen("tv2/counties.tvl", "rb");
+    if (!f) return false;
+    bool ok = true;
+    for (int i = 0; ok && i < COUNTY_COUNT; ++i) {
+        county_record& c = counties[i];
+        c.city = nullptr;
+        ok = read_county(f, c) && terrain_letter(c) != 0;
+        if (ok && c.terrain == 0) {
+            ok = read_city(f, cities[i]);
+            c.city = &cities[i];
+        }
+    }
+    std::fclose(f);
+    f = std::fopen("tv2/users.tvl", "rb");
+    if (!ok || !f) {
+        if (f) std::fclose(f);
+        reset_world();
+        return false;
+    }
+    // The others first and the last record as the caller, as the save leaves them.
+    player_record r;
+    int n = 0;
+    while (n <= MAX_PLAYERS && read_player(f, r)) {
+        if (n > 0 && n - 1 < MAX_PLAYERS) players[n - 1] = current_player;
+        current_player = r;
+        ++n;
+    }
+    std::fclose(f);
+    player_count = n;
+    return true;
+}
+
+void write_league_bulletins(const league_config& cfg, const kingdom_standing& own) {
+    (void)cfg;
+    std::vector<table_line> lines = table_lines(own, read_league_table());
+    std::string ansi = "\n\n", plain = "\n\n";
+    for (const table_line& l : lines) {
+        char seq[32];
+        color_sequence(l.colour, seq, sizeof seq);
+        ansi += seq + l.text;
+        plain += l.text;
+    }
+    char grey[32];
+    color_sequence(7, grey, sizeof grey);
+    write_dos_file("tv2league.ans", ansi + grey);
+    write_dos_file("tv2league.txt", plain);
+}
+
+void league_news() {
+    league_config cfg;
+    std::string why;
+    if (!read_league_config(LEAGUE_CONFIG, cfg, why)) return;
+    std::vector<table_line> lines = table_lines(own_standing(cfg), read_league_table());
+    clear_screen();
+    print_text("\n");
+    int shown = 0;
+    for (const table_line& l : lines) {
+        set_color(l.colour);
+        print_text(l.text.c_str());
+        if (++shown % 20 == 0 && size_t(shown) < lines.size()) press_a_key();
+    }
+    set_color(15);
+    press_a_key();
+}
