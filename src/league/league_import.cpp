@@ -6,7 +6,11 @@
 #include "messages/record_file.h"
 #include "platform/platform.h"
 #include "term/kit.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/rankings.h"
+#include "world/world_files.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -101,7 +105,7 @@ std::vector<player_record> kingdom_nobles() {
 // The noble a distant pigeon names: his title or his bare name, without regard to case.
 const player_record* addressee(const std::vector<player_record>& nobles, const std::string& name) {
     for (const player_record& p : nobles)
-        if (equal_nocase(player_title(p), name.c_str()) || equal_nocase(p.game_name, name.c_str())) return &p;
+        if (equal_nocase(player_title(p).text, name.c_str()) || equal_nocase(p.game_name, name.c_str())) return &p;
     return nullptr;
 }
 
@@ -146,7 +150,7 @@ bool apply_packet(const league_config& cfg, const std::string& inbound, const wa
         const player_record* to = addressee(nobles, l.recipient);
         std::string sender = l.sender + "@" + std::to_string(p.from);
         if (to) {
-            messages += message_bytes(record_of(player_title(*to), l, sender));
+            messages += message_bytes(record_of(player_title(*to).text, l, sender));
         } else if (l.sender != PIGEON_MASTER) {
             returns += outbox_bytes({p.from, returned_pigeon(l, me->name)});
             league_log("A pigeon from board " + std::to_string(p.from) + " for \"" + l.recipient +

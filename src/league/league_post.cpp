@@ -6,7 +6,11 @@
 #include "messages/record_file.h"
 #include "platform/platform.h"
 #include "world/record_io.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/rankings.h"
+#include "world/world_files.h"
 
 #include <cstdio>
 

@@ -6,7 +6,11 @@
 #include "platform/platform.h"
 #include "term/kit.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/rankings.h"
+#include "world/world_files.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -140,9 +144,9 @@ kingdom_standing own_standing(const league_config& cfg) {
     rank_stats stats[MAX_PLAYERS + 1];
     rank_players(order, stats);
     for (int i = 0; i < player_count; ++i) {
-        if (is_monarch(*order[i])) own.monarch = player_title(*order[i]);
+        if (is_monarch(*order[i])) own.monarch = player_title(*order[i]).text;
         if (i < LEAGUE_MAX_NOBLES)
-            own.nobles.push_back({player_title(*order[i]), order[i]->knights, stats[i].cities, stats[i].worth});
+            own.nobles.push_back({player_title(*order[i]).text, order[i]->knights, stats[i].cities, stats[i].worth});
     }
     return own;
 }

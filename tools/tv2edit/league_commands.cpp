@@ -6,7 +6,11 @@
 #include "platform/platform.h"
 #include "term/kit.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/rankings.h"
+#include "world/world_files.h"
 
 #include <cstdio>
 #include <cstdlib>
