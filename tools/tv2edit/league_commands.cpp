@@ -56,8 +56,8 @@ int league_init(std::map<std::string, std::string>& opt) {
     league_config cfg;
     cfg.league = int(whole_number(opt["league"], 1, 32767));
     cfg.board = int(whole_number(opt["board"], 1, 32767));
-    cfg.inbound = platform_absolute_path(opt["inbound"]);
-    cfg.outbound = platform_absolute_path(opt["outbound"]);
+    cfg.inbound = opt["inbound"];
+    cfg.outbound = opt["outbound"];
     league_member me;
     me.board = cfg.board;
     me.address = opt["address"];
@@ -130,6 +130,9 @@ int league_command(int argc, char** argv) {
     std::string command = argv[2];
     std::map<std::string, std::string> opt;
     if (!options(argc, argv, 4, opt)) return 2;
+    // Folders are named from where the sysop stands, not from inside the kingdom.
+    for (const char* folder : {"inbound", "outbound"})
+        if (opt.count(folder)) opt[folder] = platform_absolute_path(opt[folder]);
     if (command != "init" && command != "keygen" && command != "export" && command != "import") return 2;
     if (!enter_kingdom(argv[3])) return 1;
     if (command == "init") return league_init(opt);
