@@ -40,7 +40,7 @@ const distant_post league_post{find_board, send_far};
 void league_log(const std::string& line) {
     sysop_log(line.c_str());
     if (league_echo) league_echo(line.c_str());
-    if (!platform_is_dir(LEAGUE_DIR)) return;
+    if (!platform_make_dir(LEAGUE_DIR)) return;
     std::FILE* f = std::fopen("tv2/league/league.log", "a");
     if (!f) return;
     std::fprintf(f, "%s %s\n", today, line.c_str());
