@@ -4,6 +4,7 @@
 // often it comes; and the export's packets, numbers and flow-file lines.
 #include "kingdom_files.h"
 #include "league/league.h"
+#include "platform/platform.h"
 #include "unit/in_kingdom.h"
 #include "world/calendar.h"
 
@@ -269,4 +270,65 @@ TEST_F(league_packets, settings_faults_are_named) {
     EXPECT_EQ(two_by_name->board, 2);
     EXPECT_EQ(league_member_named(cfg, "1")->board, 1);
     EXPECT_EQ(league_member_named(cfg, "Board Nine"), nullptr);
+}
+
+// Tonight's export from this board: one signed packet for board 1 with the
+// standing, this kingdom's own new notices and the queued pigeon, listed once
+// in the flow file; the next export numbers on and tells nothing twice.
+TEST_F(league_packets, the_export_numbers_its_packets_and_tells_nothing_twice) {
+    ASSERT_EQ(std::system((std::string(TV2EDIT_BINARY) + " new . --force >/dev/null").c_str()), 0);
+    player_record bors = make_noble("BORS", "Bors", FLAG_MALE);
+    bors.gold = 50000;
+    write_users_file("tv2/users.tvl", {make_noble("KING", "Arthur", FLAG_MALE | FLAG_MONARCH), bors});
+    message_record own{}, far{};
+    set_recipient(own, "PUBLIC NOTICE");
+    set_date(own, "12/22/26");
+    set_line(own, 0, "The joust is moved to Tuesday.");
+    set_sender(own, "King Arthur");
+    far = own;
+    set_sender(far, "from the kingdom of Board One");
+    write("tv2/messages.tvl", message_bytes(own) + message_bytes(far));
+    message_record pigeon = own;
+    set_recipient(pigeon, "LORD GAWAIN");
+    set_sender(pigeon, "Lord Bors");
+    fs::create_directories("tv2/league");
+    write(LEAGUE_OUTBOX, outbox_bytes({1, pigeon}));
+    std::string why;
+    ASSERT_TRUE(platform_write_private(LEAGUE_SECRET_KEY, two.secret, &why)) << why;
+
+    ASSERT_TRUE(league_export(cfg, why)) << why;
+    league_config as_one = cfg;
+    as_one.board = 1;
+    league_packet p;
+    ASSERT_TRUE(read_packet(read("tv2/league/out/tv2-L7-2to1-1.tvp"), as_one, p, why)) << why;
+    EXPECT_EQ(p.seq, 1u);
+    EXPECT_EQ(p.kingdom, "Board Two");
+    EXPECT_EQ(p.monarch, "King Arthur");
+    ASSERT_EQ(p.nobles.size(), 2u);
+    EXPECT_EQ(p.nobles[0].title, "Lord Bors");   // the richest first
+    ASSERT_EQ(p.notices.size(), 1u);             // the distant kingdom's is not sent back
+    EXPECT_EQ(p.notices[0].lines[0], "The joust is moved to Tuesday.");
+    ASSERT_EQ(p.pigeons.size(), 1u);
+    EXPECT_EQ(p.pigeons[0].recipient, "LORD GAWAIN");
+    EXPECT_FALSE(fs::exists(LEAGUE_OUTBOX));
+    std::string flo = read("out/00010064.flo");
+    EXPECT_EQ(flo, "^" + fs::absolute("tv2/league/out/tv2-L7-2to1-1.tvp").string() + "\n");
+    EXPECT_FALSE(fs::exists("out/00010064.bsy"));
+
+    ASSERT_TRUE(league_export(cfg, why)) << why;
+    ASSERT_TRUE(read_packet(read("tv2/league/out/tv2-L7-2to1-2.tvp"), as_one, p, why)) << why;
+    EXPECT_EQ(p.seq, 2u);
+    EXPECT_TRUE(p.notices.empty());
+    EXPECT_TRUE(p.pigeons.empty());
+    EXPECT_EQ(count_of(read("out/00010064.flo"), "\n"), 2u);   // each packet listed once
+
+    // A secret key others may read is refused, and so is one the roster does not know.
+    fs::permissions(LEAGUE_SECRET_KEY, fs::perms::group_read, fs::perm_options::add);
+    EXPECT_FALSE(league_export(cfg, why));
+    EXPECT_NE(why.find("may be read by others"), std::string::npos) << why;
+    fs::remove(LEAGUE_SECRET_KEY);
+    ASSERT_TRUE(platform_write_private(LEAGUE_SECRET_KEY, one.secret, &why));
+    EXPECT_FALSE(league_export(cfg, why));
+    EXPECT_NE(why.find("public key on the roster is not the one"), std::string::npos) << why;
+    EXPECT_FALSE(fs::exists("tv2/league/out/tv2-L7-2to1-3.tvp"));
 }
