@@ -300,9 +300,6 @@ TEST_F(league_session, a_pigeon_and_the_standings_fly_between_three_boards) {
     EXPECT_EQ(files_in(one.k.path("tv2/league/out")), 0u);   // the mailer took them
     ASSERT_EQ(import(two, &out), 0) << out;
     EXPECT_NE(out.find("1 league packets applied."), std::string::npos) << out;
-    ASSERT_EQ(import(three, &out), 0) << out;
-    EXPECT_NE(out.find("1 league packets applied."), std::string::npos) << out;
-
     std::string bulletin = two.k.read_file("tv2league.txt");
     size_t first = bulletin.find(" 1. ");
     ASSERT_NE(first, std::string::npos) << bulletin;
@@ -312,7 +309,9 @@ TEST_F(league_session, a_pigeon_and_the_standings_fly_between_three_boards) {
     EXPECT_NE(bulletin.find("\r\n"), std::string::npos);   // the BBS sends it as it is
     EXPECT_NE(two.k.read_file("tv2league.ans").find("\033["), std::string::npos);
 
-    // Lord Bors reads the pigeon at his next call, and sees who to answer.
+    // Board 3 runs no nightly import: the door takes in what waits at the
+    // start of Lord Bors's call, and he reads the pigeon and sees who to answer.
+    EXPECT_EQ(files_in(three.k.path("in")), 1u);
     three.k.write_dorinfo("BORS", "GANIS");
     {
         session b(three.k.dir);
@@ -329,6 +328,8 @@ TEST_F(league_session, a_pigeon_and_the_standings_fly_between_three_boards) {
         hang_up(b);
     }
     ASSERT_EQ(messages_of(three.k).size(), 1u);
+    EXPECT_EQ(files_in(three.k.path("in")), 0u);
+    EXPECT_NE(three.k.read_file("tv2league.txt").find("Lord Gawain Orkney"), std::string::npos);
 
     // A packet tampered with on the way, and the same packet sent again.
     std::string tampered = to_three;
@@ -416,4 +417,30 @@ TEST_F(league_session, an_import_killed_at_any_step_applies_once) {
         ASSERT_EQ(import(three, &out), 0);
         EXPECT_EQ(messages_of(three.k).size(), before + 1);
     }
+}
+
+// An export killed once its packets are committed, before it cleared the
+// pigeon queue: the next export sends the queued pigeon no second time.
+TEST_F(league_session, an_export_killed_after_its_commit_sends_nothing_twice) {
+    add_nobles();
+    board& one = boards[0];
+    message_record m{};
+    set_recipient(m, "LORD BORS GANIS");
+    set_date(m, "12/22/26");
+    set_line(m, 0, "Only one of me should fly.");
+    set_sender(m, "Lord Gawain Orkney");
+    one.k.write_file("tv2/league/pigeons.tvl", outbox_bytes({3, m}));
+    std::string out;
+    EXPECT_EQ(run("TV2_CRASH_AT=league-export-committed " + tv2edit("league export '" + one.k.dir + "'"), &out),
+              128 + SIGKILL)
+        << out;
+    EXPECT_TRUE(one.k.exists("tv2/league/pigeons.tvl"));
+    ASSERT_EQ(run(tv2edit("league export '" + one.k.dir + "'"), &out), 0) << out;
+    EXPECT_NE(one.k.read_file("tv2/league/out/tv2-L7-1to3-1.tvp").find("Only one of me"), std::string::npos);
+    EXPECT_EQ(one.k.read_file("tv2/league/out/tv2-L7-1to3-2.tvp").find("Only one of me"), std::string::npos);
+    EXPECT_FALSE(one.k.exists("tv2/league/pigeons.tvl"));
+    // Both packets are listed for the mailer: the first was written before the kill.
+    std::string flo = one.k.read_file("out/0001012c.flo");
+    EXPECT_NE(flo.find("tv2-L7-1to3-1.tvp"), std::string::npos) << flo;
+    EXPECT_NE(flo.find("tv2-L7-1to3-2.tvp"), std::string::npos) << flo;
 }
