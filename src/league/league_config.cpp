@@ -51,6 +51,27 @@ long whole_number(const std::string& s, long low, long high) {
     return v < low || v > high ? -1 : v;
 }
 
+std::vector<std::string> split_tabs(const std::string& line) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t tab = line.find('\t', start);
+        out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return out;
+        start = tab + 1;
+    }
+}
+
+bool write_league_file(const std::string& path, const std::string& bytes, std::string& why) {
+    std::string fresh = path + ".new";
+    if (platform_write_durable(fresh, bytes, &why) && platform_rename(fresh, path, &why)) {
+        platform_sync_dir_of(path);
+        return true;
+    }
+    platform_remove(fresh);
+    return false;
+}
+
 bool league_configured() { return platform_file_exists(LEAGUE_CONFIG); }
 
 bool parse_ftn_address(const std::string& text, int& zone, int& net, int& node) {

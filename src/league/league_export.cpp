@@ -61,10 +61,7 @@ bool write_state(const export_state& s, std::string& why) {
     for (const auto& [board, seq] : s.next) out += "next " + std::to_string(board) + " " + std::to_string(seq) + "\n";
     for (const std::string& d : s.sent) out += "sent " + d + "\n";
     if (s.packed_length > 0) out += "packed " + std::to_string(s.packed_length) + " " + s.packed_digest + "\n";
-    std::string fresh = std::string(STATE_FILE) + ".new";
-    if (platform_write_durable(fresh, out, &why) && platform_rename(fresh, STATE_FILE, &why)) return true;
-    platform_remove(fresh);
-    return false;
+    return write_league_file(STATE_FILE, out, why);
 }
 
 league_letter letter_of(const message_record& m) {
@@ -197,9 +194,7 @@ bool league_export(const league_config& cfg, std::string& why) {
             if (!state.sent.count(digest) && p.notices.size() < size_t(LEAGUE_MAX_NOTICES)) p.notices.push_back(letter);
         for (const outbox_pigeon& q : pigeons)
             if (q.board == m.board && p.pigeons.size() < size_t(LEAGUE_MAX_PIGEONS)) p.pigeons.push_back(letter_of(q.message));
-        std::string path = OUT_DIR + packet_file_name(p), fresh = path + ".tmp";
-        if (!platform_write_durable(fresh, packet_text(p, secret), &why) || !platform_rename(fresh, path, &why)) {
-            platform_remove(fresh);
+        if (!write_league_file(OUT_DIR + packet_file_name(p), packet_text(p, secret), why)) {
             sodium_memzero(secret.data(), secret.size());
             return false;
         }

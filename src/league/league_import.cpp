@@ -37,10 +37,7 @@ bool write_journal(int board, uint32_t seq, const std::vector<journal_file>& fil
     std::string out = "packet " + std::to_string(board) + " " + std::to_string(seq) + "\n";
     for (const journal_file& j : files)
         out += std::string("file ") + j.path + " " + std::to_string(j.before) + " " + std::to_string(j.after) + "\n";
-    std::string fresh = std::string(JOURNAL) + ".new";
-    if (platform_write_durable(fresh, out, &why) && platform_rename(fresh, JOURNAL, &why)) return true;
-    platform_remove(fresh);
-    return false;
+    return write_league_file(JOURNAL, out, why);
 }
 
 uint32_t applied_seq(const std::vector<kingdom_standing>& table, int board) {
@@ -167,6 +164,9 @@ bool apply_packet(const league_config& cfg, const std::string& inbound, const wa
     if (ok && !messages.empty()) ok = platform_append_durable(MESSAGES, messages, &why);
     platform_crash_point("league-import-appended");
     if (ok && !returns.empty()) ok = platform_append_durable(LEAGUE_OUTBOX, returns, &why);
+    // A file the appends created must be found after a power cut too.
+    platform_sync_dir_of(MESSAGES);
+    platform_sync_dir_of(LEAGUE_OUTBOX);
     std::vector<kingdom_standing> table = read_league_table();
     kingdom_standing k{p.from, p.seq, p.date, p.kingdom, p.monarch, p.nobles};
     auto at = std::find_if(table.begin(), table.end(), [&](const kingdom_standing& t) { return t.board == p.from; });

@@ -20,17 +20,6 @@ namespace {
 
 constexpr const char* TABLE_FILE = "tv2/league/table.txt";
 
-std::vector<std::string> tab_fields(const std::string& line) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t tab = line.find('\t', start);
-        out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) return out;
-        start = tab + 1;
-    }
-}
-
 // One line of the table with the colour it is shown in.
 struct table_line {
     int         colour;
@@ -83,11 +72,7 @@ void write_dos_file(const char* path, const std::string& text) {
         bytes += c;
     }
     std::string why;
-    std::string fresh = std::string(path) + ".new";
-    if (!platform_write_durable(fresh, bytes, &why) || !platform_rename(fresh, path, &why)) {
-        platform_remove(fresh);
-        league_log(std::string("Could not write ") + path + ": " + why);
-    }
+    if (!write_league_file(path, bytes, why)) league_log(std::string("Could not write ") + path + ": " + why);
 }
 
 }  // namespace
@@ -100,7 +85,7 @@ std::vector<kingdom_standing> read_league_table() {
     while (std::fgets(buf, sizeof buf, f)) {
         std::string line = buf;
         if (!line.empty() && line.back() == '\n') line.pop_back();
-        std::vector<std::string> v = tab_fields(line);
+        std::vector<std::string> v = split_tabs(line);
         if (v[0] == "kingdom" && v.size() == 6) {
             kingdom_standing k;
             k.board = int(whole_number(v[1], 1, 32767));
@@ -129,10 +114,7 @@ bool write_league_table(const std::vector<kingdom_standing>& table, std::string&
             out += "noble\t" + std::to_string(k.board) + "\t" + n.title + "\t" + std::to_string(n.knights) + "\t" +
                    std::to_string(n.cities) + "\t" + std::to_string(long(n.worth)) + "\n";
     }
-    std::string fresh = std::string(TABLE_FILE) + ".new";
-    if (platform_write_durable(fresh, out, &why) && platform_rename(fresh, TABLE_FILE, &why)) return true;
-    platform_remove(fresh);
-    return false;
+    return write_league_file(TABLE_FILE, out, why);
 }
 
 kingdom_standing own_standing(const league_config& cfg) {

@@ -32,17 +32,6 @@ bool bytes_of_hex(const std::string& hex, unsigned char* out, size_t n) {
     return true;
 }
 
-std::vector<std::string> split_tabs(const std::string& line) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t tab = line.find('\t', start);
-        out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) return out;
-        start = tab + 1;
-    }
-}
-
 void add_line(std::string& out, std::initializer_list<std::string> fields) {
     bool first = true;
     for (const std::string& f : fields) {

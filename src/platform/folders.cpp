@@ -1,5 +1,5 @@
-// folders.cpp: folder listings, private files, durable appends and the other
-// file services the league needs to meet a mailer's folders safely.
+// folders.cpp: folder listings, moves and the other file services the league
+// needs to meet a mailer's folders safely.
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -17,31 +17,10 @@ namespace {
 
 std::string errno_text(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
-// Writes the whole buffer, looping on short writes; false on the first error.
-bool write_all(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        left -= size_t(w);
-    }
-    return true;
-}
-
 std::string parent_of(const std::string& path) {
     size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-void sync_folder(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
@@ -93,43 +72,6 @@ std::string platform_absolute_path(const std::string& path) {
 
 bool platform_change_dir(const std::string& dir) { return ::chdir(dir.c_str()) == 0; }
 
-bool platform_write_private(const std::string& path, const std::string& data, std::string* why) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (why) *why = errno_text("create");
-        return false;
-    }
-    bool ok = write_all(fd, data);
-    if (!ok && why) *why = errno_text("write");
-    if (ok && ::fsync(fd) != 0) {
-        if (why) *why = errno_text("fsync");
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        if (why) *why = errno_text("close");
-        ok = false;
-    }
-    if (!ok) ::unlink(path.c_str());
-    if (ok) sync_folder(parent_of(path));
-    return ok;
-}
-
-bool platform_append_durable(const std::string& path, const std::string& data, std::string* why) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (why) *why = errno_text("open");
-        return false;
-    }
-    bool ok = write_all(fd, data);
-    if (!ok && why) *why = errno_text("write");
-    if (ok && ::fsync(fd) != 0) {
-        if (why) *why = errno_text("fsync");
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) ok = false;
-    return ok;
-}
-
 bool platform_truncate(const std::string& path, long size) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -147,7 +89,7 @@ bool platform_create_exclusive(const std::string& path) {
 
 bool platform_move_file(const std::string& from, const std::string& to, std::string* why) {
     if (::rename(from.c_str(), to.c_str()) == 0) {
-        sync_folder(parent_of(to));
+        platform_sync_dir_of(to);
         return true;
     }
     if (errno != EXDEV) {

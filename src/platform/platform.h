@@ -136,6 +136,8 @@ bool platform_write_private(const std::string& path, const std::string& data, st
 bool platform_append_durable(const std::string& path, const std::string& data, std::string* why);
 // Cuts a file back to `size` bytes and flushes it.
 bool platform_truncate(const std::string& path, long size);
+// Flushes the folder that holds `path`, so that a rename in it survives a power cut.
+void platform_sync_dir_of(const std::string& path);
 // Creates an empty file only if none is there (a mailer's busy flag); true when created.
 bool platform_create_exclusive(const std::string& path);
 // Moves a file into a folder on the same or another disk: a rename, or a copy

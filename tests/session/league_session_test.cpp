@@ -4,6 +4,7 @@
 // packets refused, a transfer killed half way, an import killed half way, and
 // the nightly export waiting for a caller who holds the kingdom.
 #include "league/league.h"
+#include "run_command.h"
 #include "session/arrival_steps.h"
 
 #include <arpa/inet.h>
@@ -29,19 +30,6 @@ std::string binkd_path() {
     for (const char* p : {"/usr/sbin/binkd", "/usr/bin/binkd", "/usr/local/sbin/binkd"})
         if (fs::exists(p)) return p;
     return "";
-}
-
-// Runs a shell command; its exit status, or 128 + the signal that ended it.
-int run(const std::string& command, std::string* out = nullptr) {
-    std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    int status = ::pclose(p);
-    if (out) *out = text;
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;   // a shell tells a killed child as 128 + signal
 }
 
 std::string tv2edit(const std::string& args) { return std::string(DATE_ENV) + " " + TV2EDIT_BINARY + " " + args; }
@@ -162,13 +150,13 @@ protected:
             ASSERT_TRUE(b.k.lay_out());
             for (const char* d : {"in", "insecure", "out"}) fs::create_directories(b.k.path(d));
             std::string out;
-            ASSERT_EQ(run(tv2edit("league init '" + b.k.dir + "' --league 7 --board " + std::to_string(b.number) +
+            ASSERT_EQ(run_command(tv2edit("league init '" + b.k.dir + "' --league 7 --board " + std::to_string(b.number) +
                                   " --name '" + names[i] + "' --address " + b.address() + " --inbound '" +
                                   b.k.path("in") + "' --outbound '" + b.k.path("out") + "'"),
                           &out),
                       0)
                 << out;
-            ASSERT_EQ(run(tv2edit("league keygen '" + b.k.dir + "'"), &out), 0) << out;
+            ASSERT_EQ(run_command(tv2edit("league keygen '" + b.k.dir + "'"), &out), 0) << out;
             // The secret key is never shown: only the member line is.
             ASSERT_EQ(out.find(hex_of((const unsigned char*)b.k.read_file("tv2/league/secret.key").data(), 32)),
                       std::string::npos);
@@ -217,7 +205,7 @@ protected:
         EXPECT_EQ(wait_child(p, 60), 0) << from.k.read_file("binkd.log");
     }
     int import(const board& b, std::string* out = nullptr) {
-        return run(tv2edit("league import '" + b.k.dir + "' --wait 30"), out);
+        return run_command(tv2edit("league import '" + b.k.dir + "' --wait 30"), out);
     }
     void add_nobles() {
         king1 = as_pendragon(users(boards[0].k).at(0), "12/22/26");
@@ -228,17 +216,7 @@ protected:
         bors = noble_seen("BORS GANIS", "Bors Ganis", FLAG_MALE | FLAG_EXPERT, "12/22/26");
         write_users_file(boards[2].k.path("tv2/users.tvl"), {king3, bors});
     }
-    void to_prompt(session& s) {
-        for (int tries = 0; tries < 300; ++tries) {
-            if (s.expect("Enter your selection : ", 0.1)) return;
-            if (s.expect("Do you give him a piece of gold?  ", 0)) {
-                s.type("n");
-                ASSERT_TRUE(s.expect("Press a Key"));
-                s.type(" ");
-            }
-        }
-        FAIL() << "the Camelot menu never asked";
-    }
+    void to_prompt(session& s) { to_camelot_prompt(s); }
 
     board boards[3];
     std::string member_lines[3];
@@ -280,7 +258,7 @@ TEST_F(league_session, a_pigeon_and_the_standings_fly_between_three_boards) {
     // The nightly export meets the call's lock: without waiting it gives up at
     // once; told to wait, it runs once the caller has gone.
     std::string out;
-    EXPECT_EQ(run(tv2edit("league export '" + one.k.dir + "' --wait 0"), &out), 3) << out;
+    EXPECT_EQ(run_command(tv2edit("league export '" + one.k.dir + "' --wait 0"), &out), 3) << out;
     EXPECT_EQ(files_in(one.k.path("tv2/league/out")), 0u);
     pid_t exporter = spawn({TV2EDIT_BINARY, "league", "export", one.k.dir, "--wait", "60"},
                            one.k.path("export.out"), {{"TV2_DATE", "12/22/2026"}});
@@ -362,7 +340,7 @@ TEST_F(league_session, a_transfer_killed_half_way_imports_nothing) {
     }
     one.k.write_file("tv2/league/pigeons.tvl", queue);
     std::string out;
-    ASSERT_EQ(run(tv2edit("league export '" + one.k.dir + "'"), &out), 0) << out;
+    ASSERT_EQ(run_command(tv2edit("league export '" + one.k.dir + "'"), &out), 0) << out;
     ASSERT_GT(fs::file_size(one.k.path("tv2/league/out/tv2-L7-1to3-1.tvp")), 8192u);
 
     start_server(three);
@@ -400,14 +378,14 @@ TEST_F(league_session, an_import_killed_at_any_step_applies_once) {
         SCOPED_TRACE(point);
         one.k.write_file("tv2/league/pigeons.tvl", outbox_bytes({3, m}));
         std::string out;
-        ASSERT_EQ(run(tv2edit("league export '" + one.k.dir + "'"), &out), 0) << out;
+        ASSERT_EQ(run_command(tv2edit("league export '" + one.k.dir + "'"), &out), 0) << out;
         size_t before = messages_of(three.k).size();
         // The mailer's work done by hand: the packet lands in board 3's inbound.
         for (const auto& e : fs::directory_iterator(one.k.path("tv2/league/out")))
             if (e.path().filename().string().find("to3-") != std::string::npos)
                 fs::rename(e.path(), three.k.path("in/" + e.path().filename().string()));
         std::string cut;
-        EXPECT_EQ(run("TV2_CRASH_AT=" + std::string(point) + " " + tv2edit("league import '" + three.k.dir + "'"), &cut),
+        EXPECT_EQ(run_command("TV2_CRASH_AT=" + std::string(point) + " " + tv2edit("league import '" + three.k.dir + "'"), &cut),
                   128 + SIGKILL)
             << cut;
         ASSERT_EQ(import(three, &out), 0) << out;
@@ -431,11 +409,11 @@ TEST_F(league_session, an_export_killed_after_its_commit_sends_nothing_twice) {
     set_sender(m, "Lord Gawain Orkney");
     one.k.write_file("tv2/league/pigeons.tvl", outbox_bytes({3, m}));
     std::string out;
-    EXPECT_EQ(run("TV2_CRASH_AT=league-export-committed " + tv2edit("league export '" + one.k.dir + "'"), &out),
+    EXPECT_EQ(run_command("TV2_CRASH_AT=league-export-committed " + tv2edit("league export '" + one.k.dir + "'"), &out),
               128 + SIGKILL)
         << out;
     EXPECT_TRUE(one.k.exists("tv2/league/pigeons.tvl"));
-    ASSERT_EQ(run(tv2edit("league export '" + one.k.dir + "'"), &out), 0) << out;
+    ASSERT_EQ(run_command(tv2edit("league export '" + one.k.dir + "'"), &out), 0) << out;
     EXPECT_NE(one.k.read_file("tv2/league/out/tv2-L7-1to3-1.tvp").find("Only one of me"), std::string::npos);
     EXPECT_EQ(one.k.read_file("tv2/league/out/tv2-L7-1to3-2.tvp").find("Only one of me"), std::string::npos);
     EXPECT_FALSE(one.k.exists("tv2/league/pigeons.tvl"));

@@ -332,3 +332,31 @@ TEST_F(league_packets, the_export_numbers_its_packets_and_tells_nothing_twice) {
     EXPECT_NE(why.find("public key on the roster is not the one"), std::string::npos) << why;
     EXPECT_FALSE(fs::exists("tv2/league/out/tv2-L7-2to1-3.tvp"));
 }
+
+// At the start of a call: sound settings open the distant post and take in
+// what waits; broken ones leave the kingdom playing alone, with a log line;
+// none at all, and nothing of the league stirs.
+TEST_F(league_packets, the_start_of_a_call_imports_or_plays_alone) {
+    arrive("tv2-L7-1to2-1.tvp", packet_text(from_one(1), one.secret));
+    league_start_of_call();
+    EXPECT_TRUE(league_active());
+    ASSERT_NE(distant_pigeons, nullptr);
+    EXPECT_EQ(distant_pigeons->find_board("board one"), 1);
+    EXPECT_EQ(distant_pigeons->find_board("2"), 0);   // this kingdom's own
+    EXPECT_EQ(distant_pigeons->find_board("Camelot"), -1);
+    EXPECT_EQ(messages_in("tv2/messages.tvl").size(), 1u);
+
+    write(LEAGUE_CONFIG, "league seven\n");
+    league_start_of_call();
+    EXPECT_FALSE(league_active());
+    EXPECT_EQ(distant_pigeons, nullptr);
+    EXPECT_NE(log().find("League settings refused: tv2/league.cfg line 1"), std::string::npos);
+
+    fs::remove_all("tv2/league");
+    fs::remove(LEAGUE_CONFIG);
+    arrive("tv2-L7-1to2-2.tvp", packet_text(from_one(2), one.secret));
+    league_start_of_call();
+    EXPECT_FALSE(league_active());
+    EXPECT_FALSE(fs::exists("tv2/league"));
+    EXPECT_TRUE(fs::exists("in/tv2-L7-1to2-2.tvp"));
+}

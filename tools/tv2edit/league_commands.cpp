@@ -65,9 +65,7 @@ int league_init(std::map<std::string, std::string>& opt) {
     me.name = opt["name"];
     cfg.roster.push_back(me);
     std::string text = league_config_text(cfg), why;
-    std::string fresh = std::string(LEAGUE_CONFIG) + ".new";
-    if (!platform_make_dir(LEAGUE_DIR) || !platform_write_durable(fresh, text, &why) ||
-        !platform_rename(fresh, LEAGUE_CONFIG, &why))
+    if (!platform_make_dir(LEAGUE_DIR) || !write_league_file(LEAGUE_CONFIG, text, why))
         return fail("cannot write " + std::string(LEAGUE_CONFIG) + ": " + why);
     // Read back with the door's own reader, so that a bad value is named now.
     if (!read_league_config(LEAGUE_CONFIG, cfg, why)) {
@@ -90,8 +88,7 @@ int league_keygen_command(std::map<std::string, std::string>& opt) {
                 m.public_key = public_hex;
                 std::printf("member %d %s %s %s\n", m.board, m.address.c_str(), m.public_key.c_str(), m.name.c_str());
             }
-        std::string fresh = std::string(LEAGUE_CONFIG) + ".new";
-        if (!platform_write_durable(fresh, league_config_text(cfg), &why) || !platform_rename(fresh, LEAGUE_CONFIG, &why))
+        if (!write_league_file(LEAGUE_CONFIG, league_config_text(cfg), why))
             return fail("cannot write " + std::string(LEAGUE_CONFIG) + ": " + why);
         std::printf("That line is on this board's roster now; the coordinator adds it to everyone's.\n");
     } else {
