@@ -36,17 +36,17 @@ inline void pass_noble_status(session& s) {
 // screen is waiting for him) the caller hangs up, and the call ends through
 // the saving exit.
 inline void hang_up(session& s) {
-    (void)s.expect("\033[2J\033[H", 3);
+    s.settle(5);
     s.signal(SIGHUP);
     EXPECT_EQ(s.wait_exit(), 0);
 }
 
 // Waits for the Camelot menu's prompt; a beggar met on the way is kicked
 // (and `beggar_met` set, when given).
-inline void to_camelot_prompt(session& s, bool* beggar_met = nullptr) {
+inline void camelot_prompt_past_beggar(session& s, bool* beggar_met = nullptr) {
     for (int tries = 0; tries < 300; ++tries) {
-        if (s.expect("Enter your selection : ", 0.1)) return;
-        if (s.expect("Do you give him a piece of gold?  ", 0)) {
+        if (s.maybe("Enter your selection : ", 0.1)) return;
+        if (s.maybe("Do you give him a piece of gold?  ", 0)) {
             if (beggar_met) *beggar_met = true;
             s.type("n");
             ASSERT_TRUE(s.expect("You chuckle at the epithet"));

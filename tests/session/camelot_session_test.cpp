@@ -34,7 +34,7 @@ protected:
         return read_counties_file(k.path("tv2/counties.tvl")).cities[CAMELOT_INDEX].tax_rate;
     }
     // Waits for the Camelot menu's prompt; a beggar met on the way is kicked.
-    void to_prompt(session& s) { to_camelot_prompt(s, &beggar_met); }
+    void to_prompt(session& s) { camelot_prompt_past_beggar(s, &beggar_met); }
     // John's arrival, up to the Camelot menu's prompt.
     void john_to_camelot(session& s) {
         pass_welcome(s);

@@ -216,7 +216,7 @@ protected:
         bors = noble_seen("BORS GANIS", "Bors Ganis", FLAG_MALE | FLAG_EXPERT, "12/22/26");
         write_users_file(boards[2].k.path("tv2/users.tvl"), {king3, bors});
     }
-    void to_prompt(session& s) { to_camelot_prompt(s); }
+    void to_prompt(session& s) { camelot_prompt_past_beggar(s); }
 
     board boards[3];
     std::string member_lines[3];
