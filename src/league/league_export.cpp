@@ -14,6 +14,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -153,6 +154,12 @@ bool hand_over_waiting(const league_config& cfg, std::string& why) {
     return all;
 }
 
+// The part-th run of `per` letters.
+std::vector<league_letter> slice(const std::vector<league_letter>& all, size_t part, int per) {
+    size_t from = std::min(all.size(), part * size_t(per)), to = std::min(all.size(), from + size_t(per));
+    return std::vector<league_letter>(all.begin() + long(from), all.begin() + long(to));
+}
+
 bool key_matches_roster(const league_config& cfg, const std::string& secret) {
     unsigned char pk[crypto_sign_PUBLICKEYBYTES];
     crypto_sign_ed25519_sk_to_pk(pk, (const unsigned char*)secret.data());
@@ -184,21 +191,31 @@ bool league_export(const league_config& cfg, std::string& why) {
     export_state next = state;
     next.sent.clear();
     for (const auto& [digest, letter] : notices) next.sent.insert(digest);
+    std::vector<league_letter> fresh;
+    for (const auto& [digest, letter] : notices)
+        if (!state.sent.count(digest)) fresh.push_back(letter);
     for (const league_member& m : cfg.roster) {
         if (m.board == cfg.board) continue;
-        league_packet p;
-        p.league = cfg.league, p.from = cfg.board, p.to = m.board;
-        p.seq = state.next.count(m.board) ? state.next[m.board] : 1;
-        p.date = today, p.kingdom = own.kingdom, p.monarch = own.monarch, p.nobles = own.nobles;
-        for (const auto& [digest, letter] : notices)
-            if (!state.sent.count(digest) && p.notices.size() < size_t(LEAGUE_MAX_NOTICES)) p.notices.push_back(letter);
+        std::vector<league_letter> for_them;
         for (const outbox_pigeon& q : pigeons)
-            if (q.board == m.board && p.pigeons.size() < size_t(LEAGUE_MAX_PIGEONS)) p.pigeons.push_back(letter_of(q.message));
-        if (!write_league_file(OUT_DIR + packet_file_name(p), packet_text(p, secret), why)) {
-            sodium_memzero(secret.data(), secret.size());
-            return false;
+            if (q.board == m.board) for_them.push_back(letter_of(q.message));
+        // A night with more than one packet holds tells the rest in further
+        // packets, each with the standing, numbered on.
+        size_t count = std::max({size_t(1), (fresh.size() + LEAGUE_MAX_NOTICES - 1) / LEAGUE_MAX_NOTICES,
+                                 (for_them.size() + LEAGUE_MAX_PIGEONS - 1) / LEAGUE_MAX_PIGEONS});
+        uint32_t seq = state.next.count(m.board) ? state.next[m.board] : 1;
+        for (size_t part = 0; part < count; ++part, ++seq) {
+            league_packet p;
+            p.league = cfg.league, p.from = cfg.board, p.to = m.board, p.seq = seq;
+            p.date = today, p.kingdom = own.kingdom, p.monarch = own.monarch, p.nobles = own.nobles;
+            p.notices = slice(fresh, part, LEAGUE_MAX_NOTICES);
+            p.pigeons = slice(for_them, part, LEAGUE_MAX_PIGEONS);
+            if (!write_league_file(OUT_DIR + packet_file_name(p), packet_text(p, secret), why)) {
+                sodium_memzero(secret.data(), secret.size());
+                return false;
+            }
         }
-        next.next[m.board] = p.seq + 1;
+        next.next[m.board] = seq;
     }
     sodium_memzero(secret.data(), secret.size());
     for (const outbox_pigeon& q : pigeons)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -99,10 +100,14 @@ std::vector<player_record> kingdom_nobles() {
     return out;
 }
 
-// The noble a distant pigeon names: his title or his bare name, without regard to case.
+// The noble a distant pigeon names, without regard to case: by his title, or
+// by his name under any title (a King still gets what was sent to a Lord).
 const player_record* addressee(const std::vector<player_record>& nobles, const std::string& name) {
+    std::string bare = name;
+    for (const char* title : {"LORD ", "LADY ", "KING ", "QUEEN "})
+        if (find_nocase(name.c_str(), title) == 0) bare = trim_both(name.substr(std::strlen(title)));
     for (const player_record& p : nobles)
-        if (equal_nocase(player_title(p).text, name.c_str()) || equal_nocase(p.game_name, name.c_str())) return &p;
+        if (equal_nocase(player_title(p).text, name.c_str()) || equal_nocase(p.game_name, bare.c_str())) return &p;
     return nullptr;
 }
 

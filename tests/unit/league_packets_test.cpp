@@ -185,13 +185,15 @@ TEST_F(league_packets, texts_are_cleaned_and_a_pigeon_for_no_one_flies_home) {
     bytes = signed_body(replaced(body_of(bytes), "Hail, cousin", "Hail\033[2J\r, cousin\a\x7f"), one);
     bytes = signed_body(replaced(body_of(bytes), "end\n",
                                  "pigeon\tLord Nobody\t12/22/26\tLord Gawain\tAre you there?\t\t\t\n"
+                                 "pigeon\tLORD ARTHUR\t12/22/26\tLord Gawain\tThou wert a Lord once.\t\t\t\n"
                                  "notice\t12/21/26\tKing Pellinore\tA tourney at Carbonek!\t\t\t\nend\n"),
                         one);
     arrive("tv2-L7-1to2-1.tvp", bytes);
     EXPECT_EQ(league_import(cfg), 1);
     std::vector<message_record> got = messages_in("tv2/messages.tvl");
-    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got.size(), 3u);
     EXPECT_STREQ(got[0].recipient, "PUBLIC NOTICE");
+    EXPECT_STREQ(got[2].recipient, "King Arthur");   // sent to the Lord he was
     EXPECT_STREQ(got[0].sender, "from the kingdom of Board One");
     EXPECT_STREQ(got[0].date, "12/21/26");
     EXPECT_STREQ(got[1].recipient, "Lord Bors");   // found without regard to case
@@ -322,6 +324,17 @@ TEST_F(league_packets, the_export_numbers_its_packets_and_tells_nothing_twice) {
     EXPECT_TRUE(p.pigeons.empty());
     EXPECT_EQ(count_of(read("out/00010064.flo"), "\n"), 2u);   // each packet listed once
 
+    // More pigeons than one packet holds go in the packets after it, none lost.
+    std::string many;
+    for (int i = 0; i < 250; ++i) many += outbox_bytes({1, pigeon});
+    write(LEAGUE_OUTBOX, many);
+    ASSERT_TRUE(league_export(cfg, why)) << why;
+    ASSERT_TRUE(read_packet(read("tv2/league/out/tv2-L7-2to1-3.tvp"), as_one, p, why)) << why;
+    EXPECT_EQ(p.pigeons.size(), 200u);
+    ASSERT_TRUE(read_packet(read("tv2/league/out/tv2-L7-2to1-4.tvp"), as_one, p, why)) << why;
+    EXPECT_EQ(p.pigeons.size(), 50u);
+    EXPECT_EQ(p.nobles.size(), 2u);
+
     // A secret key others may read is refused, and so is one the roster does not know.
     fs::permissions(LEAGUE_SECRET_KEY, fs::perms::group_read, fs::perm_options::add);
     EXPECT_FALSE(league_export(cfg, why));
@@ -330,7 +343,7 @@ TEST_F(league_packets, the_export_numbers_its_packets_and_tells_nothing_twice) {
     ASSERT_TRUE(platform_write_private(LEAGUE_SECRET_KEY, one.secret, &why));
     EXPECT_FALSE(league_export(cfg, why));
     EXPECT_NE(why.find("public key on the roster is not the one"), std::string::npos) << why;
-    EXPECT_FALSE(fs::exists("tv2/league/out/tv2-L7-2to1-3.tvp"));
+    EXPECT_FALSE(fs::exists("tv2/league/out/tv2-L7-2to1-5.tvp"));
 }
 
 // At the start of a call: sound settings open the distant post and take in
