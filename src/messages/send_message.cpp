@@ -56,7 +56,7 @@ bool is_another_player(const std::string& name) {
 int distant_board(std::string& name) {
     size_t at = name.rfind('@');
     if (!distant_pigeons || at == std::string::npos) return 0;
-    int board = distant_pigeons->find_board(name.substr(at + 1).c_str());
+    int board = distant_pigeons->find_board(trim_both(name.substr(at + 1)).c_str());
     name = trim_both(name.substr(0, at));
     if (board >= 0) return board;
     print_text("There is no such kingdom in the league.\n");
