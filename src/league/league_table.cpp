@@ -3,6 +3,7 @@
 // the callers read it on the screen and in the league bulletins.
 #include "league/league.h"
 
+#include "call/call.h"
 #include "platform/platform.h"
 #include "term/kit.h"
 #include "term/term.h"
@@ -31,19 +32,26 @@ struct ranked_noble {
     std::string  kingdom;
 };
 
-std::vector<table_line> table_lines(const kingdom_standing& own, const std::vector<kingdom_standing>& table) {
+// The table in 80 columns, or in 40 for a narrow caller: each kingdom and each
+// noble then takes two lines.
+std::vector<table_line> table_lines(const kingdom_standing& own, const std::vector<kingdom_standing>& table,
+                                    bool narrow = false) {
     std::vector<table_line> out;
-    char line[128];
-    out.push_back({12, "                       NEWS FROM THE DISTANT KINGDOMS\n"});
+    char line[160];
+    out.push_back({12, narrow ? "    NEWS FROM THE DISTANT KINGDOMS\n" : "                       NEWS FROM THE DISTANT KINGDOMS\n"});
     out.push_back({12, "\n"});
-    out.push_back({9, "BOARD KINGDOM                            RULED BY\n"});
-    out.push_back({1, "~~~~~ ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"});
+    out.push_back({9, narrow ? "BOARD KINGDOM / RULED BY\n" : "BOARD KINGDOM                            RULED BY\n"});
+    out.push_back({1, narrow ? "~~~~~ ~~~~~~~~~~~~~~~~~~\n"
+                             : "~~~~~ ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"});
     std::vector<ranked_noble> all;
     std::vector<const kingdom_standing*> kingdoms{&own};
     for (const kingdom_standing& k : table) kingdoms.push_back(&k);
     for (const kingdom_standing* k : kingdoms) {
-        std::snprintf(line, sizeof line, "%5d %-34.34s %-36.36s\n", k->board, k->kingdom.c_str(),
-                      k->monarch.empty() ? "(none hath heard)" : k->monarch.c_str());
+        const char* ruler = k->monarch.empty() ? "(none hath heard)" : k->monarch.c_str();
+        if (narrow)
+            std::snprintf(line, sizeof line, "%5d %-33.33s\n      %-33.33s\n", k->board, k->kingdom.c_str(), ruler);
+        else
+            std::snprintf(line, sizeof line, "%5d %-34.34s %-36.36s\n", k->board, k->kingdom.c_str(), ruler);
         out.push_back({14, line});
         for (const league_noble& n : k->nobles) all.push_back({n, k->kingdom});
     }
@@ -51,14 +59,20 @@ std::vector<table_line> table_lines(const kingdom_standing& own, const std::vect
     std::stable_sort(all.begin(), all.end(),
                      [](const ranked_noble& a, const ranked_noble& b) { return a.noble.worth > b.noble.worth; });
     out.push_back({14, "\n"});
-    out.push_back({12, "                     THE MIGHTIEST NOBLES OF THE LEAGUE\n"});
+    out.push_back({12, narrow ? "  THE MIGHTIEST NOBLES OF THE LEAGUE\n" : "                     THE MIGHTIEST NOBLES OF THE LEAGUE\n"});
     out.push_back({12, "\n"});
-    out.push_back({9, "    NOBLE                                KINGDOM               WEALTH FIEFS\n"});
-    out.push_back({1, "    ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~ ~~~~~\n"});
+    out.push_back({9, narrow ? "    NOBLE / KINGDOM       WEALTH FIEFS\n"
+                             : "    NOBLE                                KINGDOM               WEALTH FIEFS\n"});
+    out.push_back({1, narrow ? "    ~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~ ~~~~~\n"
+                             : "    ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~ ~~~~~\n"});
     for (size_t i = 0; i < all.size() && i < 10; ++i) {
         const ranked_noble& r = all[i];
-        std::snprintf(line, sizeof line, "%2d. %-36.36s %-20.20s %8ld %5d\n", int(i + 1), r.noble.title.c_str(),
-                      r.kingdom.c_str(), long(r.noble.worth), r.noble.cities);
+        if (narrow)
+            std::snprintf(line, sizeof line, "%2d. %-35.35s\n    %-20.20s %8ld %5d\n", int(i + 1), r.noble.title.c_str(),
+                          r.kingdom.c_str(), long(r.noble.worth), r.noble.cities);
+        else
+            std::snprintf(line, sizeof line, "%2d. %-36.36s %-20.20s %8ld %5d\n", int(i + 1), r.noble.title.c_str(),
+                          r.kingdom.c_str(), long(r.noble.worth), r.noble.cities);
         out.push_back({14, line});
     }
     return out;
@@ -187,14 +201,19 @@ void league_news() {
     league_config cfg;
     std::string why;
     if (!read_league_config(LEAGUE_CONFIG, cfg, why)) return;
-    std::vector<table_line> lines = table_lines(own_standing(cfg), read_league_table());
+    std::vector<table_line> lines = table_lines(own_standing(cfg), read_league_table(), door.line_width < 80);
     clear_screen();
     print_text("\n");
+    // A screenful at a time: twenty lines, then a key.
     int shown = 0;
-    for (const table_line& l : lines) {
-        set_color(l.colour);
-        print_text(l.text.c_str());
-        if (++shown % 20 == 0 && size_t(shown) < lines.size()) press_a_key();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        set_color(lines[i].colour);
+        print_text(lines[i].text.c_str());
+        shown += int(std::count(lines[i].text.begin(), lines[i].text.end(), '\n'));
+        if (shown >= 20 && i + 1 < lines.size()) {
+            press_a_key();
+            shown = 0;
+        }
     }
     set_color(15);
     press_a_key();

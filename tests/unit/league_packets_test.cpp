@@ -373,3 +373,32 @@ TEST_F(league_packets, the_start_of_a_call_imports_or_plays_alone) {
     EXPECT_FALSE(fs::exists("tv2/league"));
     EXPECT_TRUE(fs::exists("in/tv2-L7-1to2-2.tvp"));
 }
+
+// Camelot's N: the distant kingdoms and the league's richest, best first, in
+// 80 columns or, for a narrow caller, within 40.
+TEST_F(league_packets, the_news_fits_the_callers_screen) {
+    arrive("tv2-L7-1to2-1.tvp", packet_text(from_one(1), one.secret));
+    ASSERT_EQ(league_import(cfg), 1);
+    players[0] = make_noble("KING", "Arthur", FLAG_MALE | FLAG_MONARCH);
+    current_player = make_noble("BORS", "Bors", FLAG_MALE);
+    current_player.gold = 5000;
+    player_count = 2;
+    for (uint16_t width : {80, 40}) {
+        SCOPED_TRACE(width);
+        door.line_width = width;
+        script_console_start("      ");
+        league_news();
+        std::string screen = script_console_take_screen();
+        size_t first = screen.find(" 1. Lord Gawain"), second = screen.find(" 2. Lord Bors");
+        EXPECT_NE(first, std::string::npos) << screen;
+        EXPECT_LT(first, second);
+        EXPECT_NE(screen.find("King Pellinore"), std::string::npos);
+        size_t longest = 0, start = 0;
+        for (size_t end; (end = screen.find('\n', start)) != std::string::npos; start = end + 1) {
+            std::string line = screen.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.find("Press a Key") == std::string::npos) longest = std::max(longest, line.size());
+        }
+        EXPECT_LE(longest, size_t(width) - 1) << screen;
+    }
+}
