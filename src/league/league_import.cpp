@@ -227,7 +227,10 @@ int league_import(const league_config& cfg) {
         if (w.packet.seq > last + 1)
             league_log("League packets " + std::to_string(last + 1) + " to " + std::to_string(w.packet.seq - 1) + from +
                        " never came");
-        if (apply_packet(cfg, cfg.inbound, w)) ++applied;
+        // A packet that could not be applied stops the import: the next one
+        // undoes what it began, and the later packets wait their turn.
+        if (!apply_packet(cfg, cfg.inbound, w)) break;
+        ++applied;
     }
     if (applied > 0 || !platform_file_exists("tv2league.txt")) {
         kingdom_standing own;

@@ -402,3 +402,19 @@ TEST_F(league_packets, the_news_fits_the_callers_screen) {
         EXPECT_LE(longest, size_t(width) - 1) << screen;
     }
 }
+
+// A full disk stops the import at the packet it could not apply: the later
+// packets wait, and the next import takes them all in their order.
+TEST_F(league_packets, a_full_disk_stops_the_import_and_the_next_one_catches_up) {
+    arrive("tv2-L7-1to2-1.tvp", packet_text(from_one(1), one.secret));
+    arrive("tv2-L7-1to2-2.tvp", packet_text(from_one(2), one.secret));
+    platform_fail_next_writes(1);
+    EXPECT_EQ(league_import(cfg), 0);
+    EXPECT_NE(log().find("League packet tv2-L7-1to2-1.tvp could not be applied"), std::string::npos) << log();
+    EXPECT_TRUE(fs::exists("in/tv2-L7-1to2-1.tvp"));
+    EXPECT_TRUE(fs::exists("in/tv2-L7-1to2-2.tvp"));
+    EXPECT_TRUE(read_league_table().empty());
+    EXPECT_EQ(league_import(cfg), 2);
+    EXPECT_EQ(messages_in("tv2/messages.tvl").size(), 2u);
+    EXPECT_EQ(read_league_table().at(0).seq, 2u);
+}
