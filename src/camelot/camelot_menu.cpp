@@ -22,11 +22,10 @@
 
 namespace {
 
-// The keys the menu answers. The den (H) is listed on the menu but answers
-// only once it opens.
-constexpr const char* CAMELOT_KEYS = "acdefgijklmpqrstvwxo?";
+// The keys the menu answers.
+constexpr const char* CAMELOT_KEYS = "acdefghijklmpqrstvwxo?";
 // With a league, N brings the news from the distant kingdoms.
-constexpr const char* LEAGUE_CAMELOT_KEYS = "acdefgijklmnpqrstvwxo?";
+constexpr const char* LEAGUE_CAMELOT_KEYS = "acdefghijklmnpqrstvwxo?";
 
 bool caller_is_monarch() { return current_player.flags & FLAG_MONARCH; }
 
@@ -104,6 +103,7 @@ void dispatch(int key) {
             file_grievance();
         }
         break;
+    case 'h': thieves_den(); break;
     case 'i': information_broker(); break;
     case 'j': tilting_arena(); break;
     case 'k': knight_shop(false); break;
