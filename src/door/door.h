@@ -6,11 +6,14 @@
 
 // The facts of the current call; one instance, `door`, for the whole run.
 struct door_state {
-    char     bbs_type[5];        // "RBBS" (default) or "WWIV"
+    char     bbs_type[5];        // "RBBS" (default), "WWIV", "DR32" (DOOR32.SYS), "DSYS" (DOOR.SYS)
     char     user_name[41];      // the caller as the BBS names him; key of his record
     bool     is_sysop;
     bool     remote;             // a COM port is in use; clear = local play
     uint16_t port;               // COM port 1-4; 0 = local
+    char     line_address[24];   // where the drop file puts the line ("fd:N", "stdio"), or ""
+    bool     port_unnamed;       // the port line names no port: refused by open_port
+    char     port_text[24];      // that line as the BBS wrote it, for the log
     uint16_t baud;               // line speed found on the port
     uint16_t data_bits;          // line-control codes: 3 = 8 bits, 2 = 7 bits
     uint16_t parity;             // 0 none, 0x08 odd, 0x18 even

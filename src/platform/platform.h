@@ -40,6 +40,13 @@ void platform_console_restore();
 void platform_console_silence(bool silent);
 bool platform_console_silenced();
 
+// True when standard input is a terminal: the sysop started the door by hand
+// (a BBS running a stdio door hands it a pipe or a socket).
+bool platform_stdin_is_terminal();
+// One line of help for a sysop who started the door by hand, on standard
+// error; nothing when the console is the caller's line or stderr is no terminal.
+void platform_hint(const char* line);
+
 // Called by the terminal layer (term/) only.
 void platform_console_write(const char* text, size_t n);
 void platform_console_set_attr(int attribute);

@@ -217,7 +217,7 @@ bool line_open(line_backend& line, const std::string& address) {
         line.out_fd = STDOUT_FILENO;
         line.stdio = true;
     } else if (parse_fd(address, fd)) {
-        if (!fd_is_open(fd)) return false;
+        if (!fd_is_open(fd)) return false;   // EBADF says why
         line.in_fd = line.out_fd = fd;
     } else {
         fd = ::open(address.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -225,6 +225,7 @@ bool line_open(line_backend& line, const std::string& address) {
         struct stat st {};
         if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
             ::close(fd);   // a plain file is no line
+            errno = ENOTTY;
             return false;
         }
         line.in_fd = line.out_fd = fd;

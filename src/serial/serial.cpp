@@ -7,8 +7,11 @@
 #include "serial/line.h"
 #include "serial/queues.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -28,6 +31,29 @@ struct port_setting {
 };
 port_setting settings[4] = {{0x3F8, 0x10, 0x0C}, {0x2F8, 0x08, 0x0B},
                             {0x3E8, 0x10, 0x0C}, {0x2E8, 0x08, 0x0B}};
+
+// What the drop file said of each port's line, and why each last failed to open.
+std::string drop_file_address[4];
+std::string open_failure[4];
+
+std::string address_of(int port) {
+    if (!serial_port_named(port) && !drop_file_address[port - 1].empty())
+        return drop_file_address[port - 1];
+    return line_address(port);
+}
+
+// The system's reason in words a sysop can act on.
+std::string reason_for(const std::string& address, int error) {
+    if (address.rfind("fd:", 0) == 0 && error == ENOENT) return "no descriptor was handed over";
+    if (error == EBADF) return "no such descriptor is open";
+    if (error == ENOTTY) return "not a serial line, terminal or socket";
+    return std::strerror(error);
+}
+
+void note_failure(int port, const std::string& address) {
+    int error = errno;
+    open_failure[port - 1] = address + ": " + reason_for(address, error);
+}
 
 open_line* find(int port) {
     if (port < 1 || port > 4) return nullptr;
@@ -68,9 +94,18 @@ int serial_open(int port, unsigned baud, int parity, int data_bits, int stop_bit
     if (port < 1 || port > 4) return -1;
     if (find(port)) close_line(port, false);   // opened again: the old line is let go first
     auto o = std::make_unique<open_line>();
-    if (!port_init(o->state, rx_size, tx_size, raise_dtr_rts)) return -1;
-    if (!line_open(o->line, line_address(port))) return -1;
+    std::string address = address_of(port);
+    open_failure[port - 1].clear();
+    if (!port_init(o->state, rx_size, tx_size, raise_dtr_rts)) {
+        open_failure[port - 1] = address + ": queue sizes refused";
+        return -1;
+    }
+    if (!line_open(o->line, address)) {
+        note_failure(port, address);
+        return -1;
+    }
     if (!line_set(o->line, baud, parity, data_bits, stop_bits)) {
+        note_failure(port, address);
         line_close(o->line, o->state, false);
         return -1;
     }
@@ -208,7 +243,22 @@ int serial_set_port(int port, unsigned base, unsigned mask_bit, unsigned vector)
 
 int serial_probe(int port, unsigned& divisor, unsigned& line_control) {
     if (port < 1 || port > 4) return -1;
-    return line_probe(line_address(port), divisor, line_control);
+    return line_probe(address_of(port), divisor, line_control);
+}
+
+void serial_use_address(int port, const char* address) {
+    if (port >= 1 && port <= 4) drop_file_address[port - 1] = address ? address : "";
+}
+
+bool serial_port_named(int port) {
+    std::string name = "TV2_COM" + std::to_string(port);
+    const char* set = std::getenv(name.c_str());
+    return set && *set;
+}
+
+std::string serial_open_failure(int port) {
+    if (port < 1 || port > 4) return "no such port";
+    return open_failure[port - 1];
 }
 
 void serial_wait(int port, int ms) {

@@ -261,11 +261,11 @@ TEST_F(gwen_on_com1, when_she_stalls_the_line_the_call_ends_unsaved) {
 }
 
 TEST(remote_call, a_port_that_cannot_be_opened_is_logged_whatever_names_it) {
-    struct { const char* com; const char* setting; const char* value; int port; } cases[] = {
-        {"COM2", "TV2_COM2", "missing-device", 2},
-        {"COM3", "TV2_COM3", "plain-file", 3},
-        {"COM1", "TV2_COM1", "fd:77", 1},
-        {"COM4", "TV2_COM4", "fd:", 4},
+    struct { const char* com; const char* setting; const char* value; int port; const char* why; } cases[] = {
+        {"COM2", "TV2_COM2", "missing-device", 2, "No such file or directory"},
+        {"COM3", "TV2_COM3", "plain-file", 3, "not a serial line, terminal or socket"},
+        {"COM1", "TV2_COM1", "fd:77", 1, "no such descriptor is open"},
+        {"COM4", "TV2_COM4", "fd:", 4, "no descriptor was handed over"},
     };
     for (auto& c : cases) {
         kingdom k;
@@ -275,8 +275,10 @@ TEST(remote_call, a_port_that_cannot_be_opened_is_logged_whatever_names_it) {
         if (value.rfind("fd:", 0) != 0) value = k.path(value);
         session s(k.dir, {}, {{c.setting, value}});
         EXPECT_EQ(s.wait_exit(), 1) << c.com;
-        EXPECT_EQ(k.read_file("sysmsgs.tv2"),
-                  "JANE DOE Error opening port " + std::to_string(c.port) + "\n\n");
+        std::string n = std::to_string(c.port);
+        EXPECT_EQ(k.read_file("sysmsgs.tv2"), "JANE DOE Error opening port " + n +
+                                                  "\n\nJANE DOE Port " + n + " is " + value + ": " +
+                                                  c.why + "\n");
         EXPECT_EQ(strip_ansi(s.screen()), "");
     }
     // The WWIV style logs to the BBS's own log file.
@@ -284,7 +286,9 @@ TEST(remote_call, a_port_that_cannot_be_opened_is_logged_whatever_names_it) {
     k.write_file("chain.txt", chain_txt("0", "1", "2"));
     session s(k.dir, {"chain.txt"}, {{"TV2_COM2", k.path("missing-device")}});
     EXPECT_EQ(s.wait_exit(), 1);
-    EXPECT_EQ(k.read_file("node.log"), "Error opening port 2\n\n");
+    EXPECT_EQ(k.read_file("node.log"), "Error opening port 2\n\nPort 2 is " +
+                                           k.path("missing-device") +
+                                           ": No such file or directory\n");
 }
 
 TEST(remote_call, port_0_with_remote_1_plays_locally_and_leaves_the_line_alone) {
