@@ -49,8 +49,22 @@ void reset_door_state() {
     reset_session_flags();
 }
 
+namespace {
+
+// The caller goes back to the BBS in his terminal's own colours, not in the
+// last colour the game chose. Offered once to the driver, never waited for.
+void reset_callers_colours() {
+    if (!door.ansi || door.carrier_gone) return;
+    for (const char* p = "\033[0m"; *p; ++p) serial_send(door.port, (unsigned char)*p);
+}
+
+}  // namespace
+
 void quit_door() {
-    if (door.remote) serial_close(door.port, false);   // DTR stays up: the BBS keeps the call
+    if (door.remote) {
+        reset_callers_colours();
+        serial_close(door.port, false);   // DTR stays up: the BBS keeps the call
+    }
     throw door_exit{0};
 }
 

@@ -159,7 +159,10 @@ void clear_screen() {
     local_name_line();
     int32_t start = now_seconds();
     int32_t now = start;
-    for (const char* p = "\033[2J"; *p; ++p) {
+    // The home is sent with the clear: the ANSI terminals of old homed the
+    // cursor on a clear, but xterm, PuTTY and tmux leave it where it was, and
+    // every screen would begin in the lower half with its top scrolled away.
+    for (const char* p = "\033[2J\033[H"; *p; ++p) {
         if (serial_tx_count(door.port) > 100)
             while (serial_tx_count(door.port) >= 80 && now - start < 6) {
                 serial_wait(door.port, 0);

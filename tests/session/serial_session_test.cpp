@@ -166,8 +166,9 @@ TEST(remote_call, an_ansi_caller_gets_colour_down_the_line) {
     EXPECT_EQ(end_of_call(s), 0);
     caller.read(SIZE_MAX, 1, 200);
     EXPECT_NE(caller.seen.find("\033[0;1;37;40m"), std::string::npos);   // bright white
-    // The driver sends what it has accepted before it lets go of the line.
-    EXPECT_EQ(caller.seen.substr(caller.seen.size() - 4), "\033[2J");
+    // The driver sends what it has accepted before it lets go of the line: the
+    // last clear (with the home) and the caller's own colours back.
+    EXPECT_EQ(caller.seen.substr(caller.seen.size() - 11), "\033[2J\033[H\033[0m");
 }
 
 TEST(remote_call, a_stdio_door_talks_on_its_own_terminal_and_the_local_mirror_is_silent) {

@@ -58,7 +58,7 @@ TEST_F(remote_terminal, with_ansi_colour_and_eight_bits_go_down_the_line) {
     print_text("\xe9");
     set_color(140);
     clear_screen();
-    EXPECT_EQ(line(), "\033[0;1;33;40m\xe9\033[5;1;31;40m\033[2J");
+    EXPECT_EQ(line(), "\033[0;1;33;40m\xe9\033[5;1;31;40m\033[2J\033[H");   // the clear homes too
     EXPECT_EQ(script_console_attribute(), 140);
 }
 
