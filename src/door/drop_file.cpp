@@ -5,6 +5,7 @@
 #include "door/door.h"
 #include "door/drop_lines.h"
 
+#include "call/call.h"
 #include "platform/platform.h"
 #include "serial/serial.h"
 #include "term/kit.h"
@@ -183,15 +184,4 @@ void open_port() {
     // driver from hanging the door here.
     for (int tries = 0; tries < 100 && serial_set_flow(door.port, true) != 0; ++tries) {
     }
-}
-
-void sysop_log(const char* text) {
-    if (std::strcmp(door.log_path, "NULL") == 0) return;
-    std::FILE* f = std::fopen(door.log_path, "a");
-    if (!f) return;
-    if (std::strcmp(door.bbs_type, "WWIV") == 0)
-        std::fprintf(f, "%s\n", text);
-    else
-        std::fprintf(f, "%s %s\n", door.user_name, text);
-    std::fclose(f);
 }

@@ -4,6 +4,7 @@
 
 #include "kingdom_files.h"
 #include "session/session.h"
+#include "world/players.h"
 
 #include <csignal>
 #include <cstring>

@@ -3,6 +3,8 @@
 // confined noble kept in, and the monarch's tax rate, read back from the files.
 #include "justice/justice.h"
 #include "session/arrival_steps.h"
+#include "world/counties.h"
+#include "world/players.h"
 
 #include <cstring>
 

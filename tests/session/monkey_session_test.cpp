@@ -3,6 +3,7 @@
 // when the BBS hangs up, and must leave a kingdom that tv2edit finds sound.
 #include "kingdom_files.h"
 #include "session/session.h"
+#include "world/players.h"
 
 #include <csignal>
 #include <cstdlib>

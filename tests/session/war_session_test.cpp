@@ -3,6 +3,9 @@
 // hers in the counties file after she leaves; a lady who storms Camelot takes
 // the placeholder king's crown, and the saved files show the new reign.
 #include "session/session.h"
+#include "war/war.h"
+#include "world/counties.h"
+#include "world/players.h"
 #include "kingdom_files.h"
 
 #include <cstring>

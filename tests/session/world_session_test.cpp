@@ -2,7 +2,10 @@
 // start, its faults as the sysop and the caller see them, and no trace left by
 // a caller who hangs up before he is admitted.
 #include "session/session.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/world_files.h"
 
 #include <csignal>
 #include <algorithm>

@@ -4,6 +4,7 @@
 // line; DOOR.SYS's password kept out of memory and the log; the port line
 // that names no port refused in every style.
 #include "door/command_line.h"
+#include "door/door.h"
 #include "door/drop_lines.h"
 #include "platform/platform.h"
 #include "serial/serial.h"

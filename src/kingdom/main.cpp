@@ -1,0 +1,52 @@
+// main.cpp: the door's entry. Every end of the program is a door_exit thrown
+// from deep inside the game; here the line is closed, the terminal put back and
+// the status returned.
+#include "call/call.h"
+#include "door/command_line.h"
+#include "kingdom/kingdom.h"
+#include "platform/platform.h"
+#include "serial/serial.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+namespace {
+
+// A fault of the program's own is told to the sysop, never to the caller: on a
+// stdio line the door's standard error may well be the caller's terminal.
+void report_failure(const char* what) {
+    std::string line = std::string("torvasken: ") + what;
+    if (platform_console_silenced())
+        sysop_log(line.c_str());
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    command_line asked = read_command_line(argc, argv);
+    if (asked.action == command_line::HELP) return std::fputs(door_help_text(), stdout) < 0;
+    if (asked.action == command_line::VERSION) return std::fputs(door_version_text(), stdout) < 0;
+    if (asked.action == command_line::REFUSED) {
+        std::fprintf(stderr, "%s\n", asked.complaint.c_str());
+        return 2;
+    }
+    platform_console_start();
+    int status = 0;
+    try {
+        run_door(argc, argv);
+    } catch (const door_exit& e) {
+        status = e.status;
+    } catch (const std::exception& e) {
+        report_failure(e.what());
+        status = 2;
+    } catch (...) {
+        report_failure("unexpected failure");
+        status = 2;
+    }
+    serial_close_all();
+    platform_console_restore();
+    return status;
+}
