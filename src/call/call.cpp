@@ -56,5 +56,11 @@ void sysop_log(const char* text) {
     std::fclose(f);
 }
 
+void log_call_end(const char* why) {
+    if (door.end_logged) return;
+    door.end_logged = true;
+    sysop_log(why);
+}
+
 int32_t now_seconds() { return int32_t(platform_seconds()); }
 double now_fraction() { return platform_seconds(); }

@@ -26,6 +26,7 @@ struct door_state {
     bool     carrier_gone;       // output no longer goes to the caller
     bool     carrier_dropped;    // carrier_lost has confirmed the loss once
     bool     leaving;            // leave_door has begun
+    bool     end_logged;         // why the call ended early is in the log
     const char* version;         // shown on the intro screen
 };
 
@@ -58,6 +59,11 @@ struct call_ended {};
 
 // Appends one entry to the BBS log ("NULL" logs nothing; failures are silent).
 void sysop_log(const char* text);
+// Logs why a call ended before the caller chose to leave (his line, his time,
+// an idle caller), once a call: the first reason is the one that counts.
+void log_call_end(const char* why);
+// The reason logged when the BBS's hang-up signal ends the call.
+constexpr const char* HANG_UP_SIGNALLED = "The BBS took the line back (hang-up signal); the call ended.";
 
 // Seconds since the program started, whole (the tick clock / 18.2, truncated).
 int32_t now_seconds();

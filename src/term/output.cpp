@@ -28,7 +28,10 @@ void drain_line() {
     while (serial_tx_count(door.port) > 10) {
         serial_wait(door.port, 0);
         platform_pause_ms(200);
-        if (now_seconds() - start > 5) quit_door();
+        if (now_seconds() - start > 5) {
+            log_call_end("The caller's line took no output for 5 seconds; the call ended unsaved.");
+            quit_door();
+        }
     }
 }
 
@@ -47,6 +50,7 @@ void send_built(const char* line, int n) {
 // of the saving exit goes to the local screen alone, so it cannot stall on the
 // same line and end the call again from within.
 [[noreturn]] void give_up_on_the_line() {
+    log_call_end("The caller's line stalled; the call ended.");
     door.carrier_gone = true;
     end_call();
 }

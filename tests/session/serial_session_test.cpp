@@ -230,6 +230,9 @@ TEST_F(gwen_on_com1, when_she_hangs_up_at_the_menu_her_day_is_saved) {
     EXPECT_EQ(end_of_call(*s), 0);
     EXPECT_EQ(gwen_last_date(k), "12/22/26");
     EXPECT_TRUE(k.exists("tv2/users.bak"));
+    // The sysop reads why the call ended, in one line.
+    EXPECT_NE(k.read_file("sysmsgs.tv2").find("JANE DOE Carrier lost: the caller hung up; the call ended.\n"),
+              std::string::npos);
 }
 
 TEST_F(gwen_on_com1, idle_she_hears_bells_and_is_let_go_at_about_three_minutes) {
@@ -251,6 +254,8 @@ TEST_F(gwen_on_com1, idle_she_hears_bells_and_is_let_go_at_about_three_minutes) 
     EXPECT_LT(took, 260);
     EXPECT_EQ(end_of_call(*s), 0);
     EXPECT_EQ(gwen_last_date(k), "12/22/26");
+    EXPECT_NE(k.read_file("sysmsgs.tv2").find("The caller sat idle for three minutes; the call ended."),
+              std::string::npos);
 }
 
 TEST_F(gwen_on_com1, when_she_stalls_the_line_the_call_ends_unsaved) {
@@ -344,6 +349,8 @@ TEST(hang_up, either_signal_at_a_key_wait_saves_and_ends_at_once_locally_or_remo
             EXPECT_LT(seconds_since(at), 3) << remote << " " << sig;
             EXPECT_EQ(gwen_last_date(k), "12/22/26") << remote << " " << sig;
             EXPECT_TRUE(cooked(s.fd())) << remote << " " << sig;
+            EXPECT_EQ(count_of(k.read_file("sysmsgs.tv2"), "(hang-up signal); the call ended."), 1u)
+                << remote << " " << sig;
         }
 }
 

@@ -129,7 +129,9 @@ TEST_F(drop_file, time_left_warns_under_five_minutes_and_ends_at_none) {
     check_time_left();
     EXPECT_EQ(script_console_take_screen(), "");
     door.seconds_allowed = 0;
+    std::strcpy(door.log_path, "log.txt");
     EXPECT_TRUE(ends([] { check_time_left(); }));
+    EXPECT_NE(read("log.txt").find("time on the BBS ran out"), std::string::npos);
     EXPECT_EQ(script_console_screen().rfind("Times Up!", 0), 0u);
 }
 
