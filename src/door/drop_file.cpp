@@ -128,6 +128,10 @@ void read_drop_file(const char* path) {
     std::FILE* f = std::fopen(real.c_str(), "rb");
     if (!f) {
         log_open_failure(path);
+        // A sysop trying the door by hand learns at once what it looked for.
+        std::string hint = std::string("torvasken: no drop file: cannot open ") + path +
+                           " (see torvasken --help)";
+        platform_hint(hint.c_str());
         stop_program();
     }
     door.ansi = false;

@@ -186,13 +186,6 @@ void log_open_failure(const char* name) {
     char line[81];
     std::snprintf(line, sizeof line, "Failed to open %s", name);
     sysop_log(line);
-    // A sysop trying the door by hand learns at once what it looked for.
-    bool kingdom_file = std::strncmp(name, "tv2/", 4) == 0;
-    std::string hint = std::string("torvasken: cannot open ") + name +
-                       (kingdom_file ? "; no kingdom here (tv2edit new DIR lays one out)"
-                                     : "; no drop file here") +
-                       ", see torvasken --help";
-    platform_hint(hint.c_str());
 }
 
 void stop_program() {

@@ -7,19 +7,36 @@
 
 namespace {
 
+const char* const USAGE =
+    "usage: tv2edit new DIR [--force]   lay out the shipped kingdom in DIR/tv2/\n"
+    "       tv2edit check DIR           check every data file of DIR/tv2/\n"
+    "       tv2edit dump KIND DIR       list the records of one file, KIND one of\n"
+    "                                   users counties messages thugs docket\n"
+    "                                   judgment penalties monarchs\n"
+    "       tv2edit --help | --version  (more in man tv2edit)\n";
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: tv2edit new DIR [--force]   lay out the shipped kingdom in DIR/tv2/\n"
-                 "       tv2edit check DIR           check every data file of DIR/tv2/\n"
-                 "       tv2edit dump KIND DIR       list the records of one file, KIND one of\n"
-                 "                                   users counties messages thugs docket\n"
-                 "                                   judgment penalties monarchs\n");
+    std::fputs(USAGE, stderr);
+    return 2;
+}
+
+// An option the tool does not know is named, never taken for a directory.
+int unknown_option(const char* option) {
+    std::fprintf(stderr, "tv2edit: unknown option '%s' (tv2edit --help lists what it takes)\n",
+                 option);
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return std::fputs(USAGE, stdout) < 0;
+        if (std::strcmp(argv[i], "--version") == 0)
+            return std::fputs("tv2edit (Torvasken! II) 3.5.4b\n", stdout) < 0;
+        if (argv[i][0] == '-' && std::strcmp(argv[i], "--force") != 0) return unknown_option(argv[i]);
+    }
     if (argc < 3) return usage();
     std::string command = argv[1];
     if (command == "new") {
