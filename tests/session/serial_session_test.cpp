@@ -298,6 +298,41 @@ TEST(remote_call, a_port_that_cannot_be_opened_is_logged_whatever_names_it) {
                                            ": No such file or directory\n");
 }
 
+// DOOR32.SYS lends the door a handle; one that is none (-1, as a board that
+// cannot pass sockets writes) or not open is a port that cannot be opened. A
+// sysop's TV2_COM1 still names the line above it.
+TEST(remote_call, a_door32_handle_that_is_none_or_closed_is_refused_unless_the_sysop_names_the_line) {
+    auto door32 = [](const std::string& handle) {
+        return "2\n" + handle + "\n38400\nTest BBS\n4\nJane Doe\nJANE DOE\n10\n60\n0\n1\n";
+    };
+    struct { const char* handle; const char* why; } cases[] = {
+        {"-1", "fd:-1: no descriptor was handed over"},
+        {"77", "fd:77: no such descriptor is open"},
+    };
+    for (auto& c : cases) {
+        kingdom k;
+        NEED_KINGDOM(k);
+        k.write_file("door32.sys", door32(c.handle));
+        auto before = snapshot(k);
+        session s(k.dir, {"door32.sys"});
+        EXPECT_EQ(s.wait_exit(), 1) << c.handle;
+        EXPECT_EQ(k.read_file("sysmsgs.tv2"),
+                  std::string("JANE DOE Error opening port 1\n\nJANE DOE Port 1 is ") + c.why + "\n");
+        EXPECT_EQ(strip_ansi(s.screen()), "");
+        EXPECT_EQ(snapshot(k), before);
+    }
+    kingdom k;
+    NEED_KINGDOM(k);
+    k.write_file("DOOR32.SYS", door32("-1"));
+    pty_line caller;
+    session s(k.dir, {k.path("door32.sys")}, {{"TV2_COM1", caller.path}});
+    ASSERT_TRUE(to_the_camelot_menu(caller, s));
+    caller.type("x");
+    EXPECT_TRUE(caller.expect(GOODBYE));
+    EXPECT_EQ(end_of_call(s), 0);
+    EXPECT_EQ(gwen_last_date(k), "12/22/26");
+}
+
 TEST(remote_call, port_0_with_remote_1_plays_locally_and_leaves_the_line_alone) {
     kingdom k;
     NEED_KINGDOM(k);
