@@ -3,6 +3,7 @@
 // line: after each clear the new screen begins on the top row, not wherever
 // the cursor was left.
 #include "kingdom_files.h"
+#include "session/arrival_steps.h"
 #include "session/session.h"
 #include "world/players.h"
 
@@ -78,9 +79,7 @@ TEST(todays_terminal, each_new_screen_begins_on_the_top_row) {
     kingdom k;
     if (!k.lay_out()) GTEST_SKIP() << "tv2edit is not built";
     std::vector<player_record> u = read_users_file(k.path("tv2/users.tvl"));
-    player_record gwen = make_noble("JANE DOE", "Gwen", FLAG_ANSI);
-    std::strcpy(gwen.last_date, "12/21/26");
-    u.push_back(gwen);
+    u.push_back(noble_seen("JANE DOE", "Gwen", FLAG_ANSI, "12/21/26"));
     write_users_file(k.path("tv2/users.tvl"), u);
     k.write_dorinfo("JANE", "DOE", 60, "COM1");
     tmux_screen screen;
