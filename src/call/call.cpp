@@ -16,7 +16,7 @@ void reset_door_state() {
     std::strcpy(door.log_path, "NULL");
     door.data_bits = 3;
     door.line_width = 80;
-    door.version = "3.5.4b";
+    door.version = DOOR_VERSION;
 }
 
 void end_call() {

@@ -32,6 +32,9 @@ struct door_state {
 
 extern door_state door;
 
+// The game's version, on the intro screen and in both programs' --version.
+constexpr const char* DOOR_VERSION = "3.5.4b";
+
 // Sets every field of `door` to its start value (start-up step 1).
 void reset_door_state();
 

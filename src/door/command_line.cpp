@@ -3,6 +3,7 @@
 // drop file the BBS never wrote.
 #include "door/command_line.h"
 
+#include "call/call.h"
 #include "term/kit.h"
 
 #include <cstring>
@@ -53,4 +54,4 @@ const char* door_help_text() {
            "More in man torvasken.\n";
 }
 
-const char* door_version_text() { return "torvasken (Torvasken! II) 3.5.4b\n"; }
+std::string door_version_text() { return std::string("torvasken (Torvasken! II) ") + DOOR_VERSION + "\n"; }

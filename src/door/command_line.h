@@ -23,4 +23,4 @@ const char* drop_file_style(const char* path);
 
 // The few lines of --help and the one of --version.
 const char* door_help_text();
-const char* door_version_text();
+std::string door_version_text();

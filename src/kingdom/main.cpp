@@ -28,7 +28,7 @@ void report_failure(const char* what) {
 int main(int argc, char** argv) {
     command_line asked = read_command_line(argc, argv);
     if (asked.action == command_line::HELP) return std::fputs(door_help_text(), stdout) < 0;
-    if (asked.action == command_line::VERSION) return std::fputs(door_version_text(), stdout) < 0;
+    if (asked.action == command_line::VERSION) return std::fputs(door_version_text().c_str(), stdout) < 0;
     if (asked.action == command_line::REFUSED) {
         std::fprintf(stderr, "%s\n", asked.complaint.c_str());
         return 2;

@@ -1,6 +1,8 @@
 // main.cpp: tv2edit's command line: new, check and dump.
 #include "tv2edit.h"
 
+#include "call/call.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,7 +36,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
             return std::fputs(USAGE, stdout) < 0;
         if (std::strcmp(argv[i], "--version") == 0)
-            return std::fputs("tv2edit (Torvasken! II) 3.5.4b\n", stdout) < 0;
+            return std::printf("tv2edit (Torvasken! II) %s\n", DOOR_VERSION) < 0;
         if (argv[i][0] == '-' && std::strcmp(argv[i], "--force") != 0) return unknown_option(argv[i]);
     }
     if (argc < 3) return usage();
