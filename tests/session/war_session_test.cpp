@@ -16,7 +16,8 @@ namespace {
 bool press_on_until(session& s, const std::string& text) {
     for (int i = 0; i < 40; ++i) {
         if (s.seen(text)) return true;
-        if (s.expect("Press a Key", 1)) s.type(" ");
+        s.settle();
+        if (s.maybe("Press a Key", 0)) s.type(" ");
     }
     return s.seen(text);
 }

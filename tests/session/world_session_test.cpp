@@ -116,7 +116,7 @@ void play_one_call(kingdom& k) {
     EXPECT_TRUE(s.expect("Prithee be patient as thy arrival is announced."));
     for (int i = 0; i < 12 && !s.seen("Returning you to your BBS..."); ++i) {
         s.type("\r");
-        s.expect("Press", 1);
+        s.settle();
     }
     s.signal(SIGHUP);
     EXPECT_EQ(s.wait_exit(), 0);
