@@ -55,6 +55,16 @@ void note_failure(int port, const std::string& address) {
     open_failure[port - 1] = address + ": " + reason_for(address, error);
 }
 
+// TV2_TELNET: on, off, or auto (also when unset): the raw telnet stream comes
+// on a socket, never on a terminal or a serial device.
+bool telnet_wanted(int port) {
+    const char* set = std::getenv("TV2_TELNET");
+    std::string value = set ? set : "auto";
+    if (value == "on") return true;
+    if (value == "off") return false;
+    return platform_line_is_socket(port);
+}
+
 open_line* find(int port) {
     if (port < 1 || port > 4) return nullptr;
     return table[port - 1].get();
@@ -111,8 +121,10 @@ int serial_open(int port, unsigned baud, int parity, int data_bits, int stop_bit
         return -1;
     }
     platform_line_set_dtr_rts(port, raise_dtr_rts);
+    link_start_telnet(o->line, telnet_wanted(port));
     // The lines as they are at open, with no changes marked.
     o->state.modem_status = uint16_t(link_modem_lines(o->line));
+    pump(o->line, o->state, false, 0);   // a telnet client hears the offer at once
     table[port - 1] = std::move(o);
     if (!exit_hook_set) {
         std::atexit(serial_close_all);
@@ -266,11 +278,7 @@ void serial_use_address(int port, const char* address) {
     if (port >= 1 && port <= 4) drop_file_address[port - 1] = address ? address : "";
 }
 
-bool serial_port_named(int port) {
-    std::string name = "TV2_COM" + std::to_string(port);
-    const char* set = std::getenv(name.c_str());
-    return set && *set;
-}
+bool serial_port_named(int port) { return platform_line_named(port); }
 
 std::string serial_open_failure(int port) {
     if (port < 1 || port > 4) return "no such port";
