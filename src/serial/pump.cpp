@@ -65,7 +65,10 @@ void fill_in_flight(line_link& line, port_state& port) {
 // pass empties the whole queue onto a line that keeps up.
 void transmit(line_link& line, port_state& port) {
     for (;;) {
-        if (port.urgent >= 0 && !send_urgent(line, port)) return;
+        // On a telnet line a chunk may end inside a command or a doubled 0xFF:
+        // XON and XOFF wait for the chunk's end rather than cut into it.
+        bool between_chunks = !line.telnet || line.in_flight_at >= line.in_flight.size();
+        if (port.urgent >= 0 && between_chunks && !send_urgent(line, port)) return;
         if (paused(port)) return;   // what is on its way waits with the queue
         fill_in_flight(line, port);
         size_t left = line.in_flight.size() - line.in_flight_at;
