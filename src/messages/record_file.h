@@ -18,3 +18,6 @@ bool append_record(const std::string& path, size_t size, const std::string& byte
 // any failure the live file stays as it was, the copy is removed, and the log
 // says why. True when the live file now holds exactly `kept`.
 bool replace_by_copy(const std::string& live, const std::string& copy, const std::string& kept);
+
+// Every byte of a file; empty when it cannot be read.
+std::string whole_file(const std::string& path);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Local console: the sysop's screen and keyboard.
@@ -196,3 +197,39 @@ bool platform_lock_for_life(const std::string& path, int wait_ms);
 
 // Test hook: the next n durable writes fail as a full disk would.
 void platform_fail_next_writes(int n);
+
+// ---------------------------------------------------------------------------
+// Folders and the league's file services (the league and tv2edit call these).
+// ---------------------------------------------------------------------------
+
+// The names in a folder (no "." or ".."), in name order; empty when it cannot be read.
+std::vector<std::string> platform_list_dir(const std::string& dir);
+// True for a plain file; a link, a folder or a device is not one.
+bool platform_is_plain_file(const std::string& path);
+bool platform_is_dir(const std::string& path);
+// Makes a folder (and its parents) readable by its owner alone; true when it exists after.
+bool platform_make_dir(const std::string& path);
+// The permission bits of a file, or -1 when it cannot be seen.
+int platform_file_mode(const std::string& path);
+// The path made absolute against the current directory.
+std::string platform_absolute_path(const std::string& path);
+// Changes the current directory; false when it cannot.
+bool platform_change_dir(const std::string& dir);
+// Creates `path` only if it does not exist, readable and writable by its owner
+// alone, writes `data` whole and flushes it to disk. False (nothing left behind
+// unless the file was there before) on any failure.
+bool platform_write_private(const std::string& path, const std::string& data, std::string* why);
+// Appends `data` to `path` (created when absent) and flushes it to disk.
+bool platform_append_durable(const std::string& path, const std::string& data, std::string* why);
+// Cuts a file back to `size` bytes and flushes it.
+bool platform_truncate(const std::string& path, long size);
+// Flushes the folder that holds `path`, so that a rename in it survives a power cut.
+void platform_sync_dir_of(const std::string& path);
+// Creates an empty file only if none is there (a mailer's busy flag); true when created.
+bool platform_create_exclusive(const std::string& path);
+// Moves a file into a folder on the same or another disk: a rename, or a copy
+// and delete where the rename cannot cross.
+bool platform_move_file(const std::string& from, const std::string& to, std::string* why);
+// Test hook: when TV2_CRASH_AT names `point`, the program kills itself there
+// at once, as a power cut or kill -9 would.
+void platform_crash_point(const char* point);

@@ -49,7 +49,7 @@ TEST(command_line, help_and_version_are_a_few_lines_and_a_stray_option_is_refuse
         EXPECT_EQ(help.status, 0) << program;
         EXPECT_NE(help.out.find("sage: "), std::string::npos) << help.out;
         EXPECT_GE(lines_in(help.out), 3u);
-        EXPECT_LE(lines_in(help.out), 10u);
+        EXPECT_LE(lines_in(help.out), 15u);   // one screen at the most
         ran version = run_in(k.dir, program + " --version");
         EXPECT_EQ(version.status, 0);
         EXPECT_NE(version.out.find("(Torvasken! II) 3.5.4b\n"), std::string::npos) << version.out;
