@@ -1,8 +1,9 @@
 # Torvasken! II: thin wrapper around CMake.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all test check-faults check-sanitize play bench clean
+.PHONY: all test check-faults check-sanitize play bench clean install
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -21,6 +22,10 @@ check-faults: all
 # The whole suite once under AddressSanitizer and UBSan.
 check-sanitize:
 	@JOBS=$(JOBS) bash tools/check_sanitize.sh
+
+# The programs, manual pages and docs under PREFIX (DESTDIR is honoured too).
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # A local game for the sysop on the shipped kingdom in run/.
 play: all

@@ -169,8 +169,12 @@ bool platform_read_file(const std::string& path, std::string& out) {
     return ok;
 }
 
-bool platform_write_durable(const std::string& path, const std::string& data, std::string* why) {
-    int fd = faulted(file_step::create) ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+namespace {
+
+// Opens `path` with `flags`, writes `data` whole, flushes it to disk and closes
+// it. On failure a file this call created is removed.
+bool write_synced(const std::string& path, int flags, int mode, const std::string& data, std::string* why) {
+    int fd = faulted(file_step::create) ? -1 : ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0) {
         if (why) *why = errno_text("create");
         return false;
@@ -181,6 +185,21 @@ bool platform_write_durable(const std::string& path, const std::string& data, st
     if (!ok) ::unlink(path.c_str());
     return ok;
 }
+
+}  // namespace
+
+bool platform_write_durable(const std::string& path, const std::string& data, std::string* why) {
+    return write_synced(path, O_CREAT | O_TRUNC, 0644, data, why);
+}
+
+bool platform_write_private(const std::string& path, const std::string& data, std::string* why) {
+    // Only its owner may read it, from the first byte on; an existing file is never reused.
+    if (!write_synced(path, O_CREAT | O_EXCL, 0600, data, why)) return false;
+    platform_sync_dir(platform_dir_of(path), nullptr);
+    return true;
+}
+
+void platform_sync_dir_of(const std::string& path) { platform_sync_dir(platform_dir_of(path), nullptr); }
 
 bool platform_append_durable(const std::string& path, const std::string& data, std::string* why) {
     int fd = faulted(file_step::create) ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

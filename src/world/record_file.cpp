@@ -11,6 +11,12 @@ void log_file_failure(const std::string& what, const std::string& path, const st
     sysop_log(line.c_str());
 }
 
+std::string whole_file(const std::string& path) {
+    std::string out;
+    platform_read_file(path, out);
+    return out;
+}
+
 bool sync_dir_of(const std::string& path) {
     std::string why;
     if (platform_sync_dir(platform_dir_of(path), &why)) return true;

@@ -38,6 +38,9 @@ bool install_keeping_backup(const std::string& fresh, const std::string& live, c
 // Flushes the directory holding `path`; a failure is logged, never retried.
 bool sync_dir_of(const std::string& path);
 
+// Every byte of a file; empty when it cannot be read.
+std::string whole_file(const std::string& path);
+
 // Puts one line in the sysop log about a file that could not be written:
 // what was tried, the file, the cause in brackets, then `tail`.
 void log_file_failure(const std::string& what, const std::string& path, const std::string& why,
