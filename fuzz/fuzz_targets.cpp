@@ -30,12 +30,15 @@ namespace {
 
 const std::string ENTERS(30, '\r');
 
+const char* drop_name = "dorinfo1.def";
+
 void drop_file(const std::string& bytes, const char* type, const char* name) {
     reset_session();
     std::strcpy(door.bbs_type, type);
+    drop_name = name;
     fuzz_put_file(name, bytes);
     fuzz_run("", [] {
-        read_drop_file(std::strcmp(door.bbs_type, "WWIV") == 0 ? "chain.txt" : "dorinfo1.def");
+        read_drop_file(drop_name);
         // What the door keeps of the caller's name must be fit for every screen and log.
         for (const char* p = door.user_name; *p; ++p)
             if ((unsigned char)*p < 0x20 || (unsigned char)*p >= 0x7F) __builtin_trap();
@@ -108,6 +111,8 @@ void whole_call(const std::string& bytes) {
 void run_target(const std::string& target, const std::string& bytes) {
     if (target == "rbbs") return drop_file(bytes, "RBBS", "dorinfo1.def");
     if (target == "wwiv") return drop_file(bytes, "WWIV", "chain.txt");
+    if (target == "door32") return drop_file(bytes, "DR32", "door32.sys");
+    if (target == "doorsys") return drop_file(bytes, "DSYS", "door.sys");
     if (target == "users") return users(bytes);
     if (target == "counties") return counties(bytes);
     if (target == "messages") return with_file("tv2/messages.tvl", bytes, ENTERS, read_messages);
