@@ -1,6 +1,7 @@
 // fuzz_targets.cpp: one libFuzzer target for every file the door reads (each
 // drop-file style, the world files, the court's, the pigeons', the contracts,
-// the monarchs' roll, the narration, help and joust files), and a whole call
+// the monarchs' roll, the wizard's questions, the narration, help and joust
+// files), and a whole call
 // in-process on a fuzzed kingdom with fuzzed keys. The build names the target
 // (TV2_FUZZ_TARGET); each runs the game's own reader as a call would.
 #include "fuzz_kit.h"
@@ -14,6 +15,7 @@
 #include "justice/justice.h"
 #include "kingdom/kingdom.h"
 #include "messages/messages.h"
+#include "roads/roads.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/kingdom_check.h"
@@ -137,6 +139,8 @@ void run_target(const std::string& target, const std::string& bytes) {
         });
     if (target == "help")
         return with_file("tv2/instruct.tvl", bytes, "1\r2\r3\r9\r\r", [] { show_help_file("tv2/instruct.tvl"); });
+    if (target == "questions")
+        return with_file("tv2/question.tvl", bytes, "y\rfire\r\rwind\r\rh\r1\r2\r3\r4\r\r\r", visit_wizard);
     if (target == "joust") return with_file("tv2/joust.tvl", bytes, "J\rJ\rJ\rJ\rQ\r", tilting_arena);
     if (target == "call") return whole_call(bytes);
     __builtin_trap();   // a target this build does not know

@@ -8,7 +8,7 @@ BUILD=${BUILD:-build}
 FUZZ_BUILD=${FUZZ_BUILD:-build-fuzz}
 JOBS=${JOBS:-$(nproc)}
 SECONDS_EACH=${TV2_FUZZ_SECONDS:-10}
-TARGETS="rbbs wwiv door32 doorsys users counties messages contracts docket judgments penalties monarchs textmsg help joust call"
+TARGETS="rbbs wwiv door32 doorsys users counties messages contracts docket judgments penalties monarchs questions textmsg help joust call"
 
 echo "== fault and kill sweeps"
 "$BUILD/tv2_unit_tests" --gtest_filter='save_faults.*' | grep -E '^\[ (faults|kills)|PASSED|FAILED'
