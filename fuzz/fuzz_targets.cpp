@@ -1,9 +1,9 @@
 // fuzz_targets.cpp: one libFuzzer target for every file the door reads (each
 // drop-file style, the world files, the court's, the pigeons', the contracts,
 // the monarchs' roll, the wizard's questions, the narration, help and joust
-// files), and a whole call
-// in-process on a fuzzed kingdom with fuzzed keys. The build names the target
-// (TV2_FUZZ_TARGET); each runs the game's own reader as a call would.
+// files), and a whole call in-process on a fuzzed kingdom with fuzzed keys.
+// The build names the target (TV2_FUZZ_TARGET); each runs the game's own
+// reader as a call would.
 #include "fuzz_kit.h"
 
 #include "call/call.h"
