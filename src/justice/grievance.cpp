@@ -148,12 +148,10 @@ void file_grievance() {
     center_fmt("and looking quite resplendent!  You demand an audience with the %s.", monarch_title);
     print_text("\n");
     // The court's door: the docket is opened (and made) before anything is asked.
-    std::FILE* f = std::fopen(docket_path().c_str(), "ab");
-    if (!f) {
+    if (!append_record(docket_path(), DOCKET_RECORD_SIZE, "")) {
         log_open_failure("docket.tvl");
         quit_door();
     }
-    std::fclose(f);
     std::string title = player_title(current_player).text;
     if (turned_away(read_docket_file(), title.c_str())) return;
 
