@@ -205,6 +205,9 @@ int check_kingdom(const std::string& dir) {
         {"monarchs.tvl", false, monarchs_fault},
     };
     int faults = 0;
+    // A save cut off between its commit and its renames is no fault: the next call settles it.
+    if (platform_file_exists(dir + "/tv2/world.cmt"))
+        std::printf("tv2/world.cmt: a save was cut off; the next call finishes it (or undoes it)\n");
     for (const file_check& c : checks) {
         std::string path = dir + "/tv2/" + c.name;
         std::string fault;
