@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -131,6 +132,8 @@ void visit_wizard() {
     print_text("All answers are four characters or less.  Use digits for numerical answers.\n");
     print_text("\n");
     std::FILE* f = open_questions();
+    // Closed on every way out, a hang-up at a riddle included.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f, std::fclose);
     question_record first = nth_question(f, random_below(8) + 1);
     center(first.question);
     char answer[8];
@@ -144,7 +147,7 @@ void visit_wizard() {
         set_color(12);
         show_text_message(0, "BLEWIT", false);
         set_color(14);
-        std::fclose(f);
+        closer.reset();
         press_a_key();
         return;
     }
@@ -155,7 +158,7 @@ void visit_wizard() {
     print_text("\n");
     center(second.question);
     input_line(answer, 4);
-    std::fclose(f);
+    closer.reset();
     print_text("\n");
     print_text("\n");
     offer_amulet();

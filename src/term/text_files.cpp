@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 const char* const DATA_DIR = "tv2/";
@@ -135,6 +136,9 @@ bool starts_topic(const char* line) { return line[0] == '*'; }
 void show_help_file(const char* path) {
     std::FILE* f = std::fopen(path, "rb");
     if (!f) open_failure_stop(path);
+    // A caller who hangs up at a prompt ends the call by an exception: the file
+    // is closed on that way out too.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f, std::fclose);
     char line[84];
     int choice = 0;
     while (choice != 'q') {
@@ -179,7 +183,6 @@ void show_help_file(const char* path) {
         if (choice != 'q') std::rewind(f);
     }
     print_text("\n");
-    std::fclose(f);
 }
 
 void log_open_failure(const char* name) {

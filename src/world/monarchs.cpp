@@ -9,6 +9,7 @@
 #include "world/record_io.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 void put_monarch_record(std::string& out, const monarch_record& m) {
@@ -74,6 +75,8 @@ void rulers_list() {
         // Each reign is known only when the next coronation has been read; a
         // partial record at the end is no coronation.
         monarch_record shown{}, next{};
+        // Closed on every way out, a hang-up at the page's pause included.
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f, std::fclose);
         while (read_monarch_record(f, next)) {
             if (count > 0) ruler_line(shown, day_number(next.crowned_on));
             shown = next;
@@ -84,7 +87,7 @@ void rulers_list() {
                 rulers_heading("RULERS of CAMELOT (continued)");
             }
         }
-        std::fclose(f);
+        closer.reset();
         if (count > 0) ruler_line(shown, day_number(today));
     }
     print_text("\n");

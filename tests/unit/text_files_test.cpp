@@ -86,3 +86,23 @@ TEST_F(text_files, a_line_of_the_full_width_is_shown_as_it_stands) {
     EXPECT_EQ(script_console_screen(),
               full + "\r\nnext\r\n" + std::string(79, 'v') + "\r\n" + std::string(6, 'v') + "\r\n");
 }
+
+// A caller who hangs up inside the help viewer ends the call by an exception;
+// the help file is closed on that way out too, call after call.
+TEST_F(text_files, a_hang_up_in_the_help_viewer_leaves_no_file_open) {
+    write("tv2/help.tvl", "HELP MENU\n* 1 Of Gold\nGold is good.\n*\n");
+    auto open_files = [] {
+        size_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) n += e.exists() ? 1 : 0;
+        return n;
+    };
+    size_t before = open_files();
+    for (int i = 0; i < 20; ++i) {
+        script_console_start("1");   // a topic, then the line goes at its pause
+        try {
+            show_help_file("tv2/help.tvl");
+        } catch (const call_ended&) {
+        }
+    }
+    EXPECT_EQ(open_files(), before);
+}
