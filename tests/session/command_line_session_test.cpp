@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <sys/wait.h>
 
 namespace {
@@ -86,9 +87,17 @@ TEST(command_line, make_install_lays_out_the_programs_their_manual_pages_and_the
     ran r = run_in(k.dir, "cmake --install '" + build + "' --prefix '" + k.dir + "/usr'");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     for (const char* file : {"bin/torvasken", "bin/tv2edit", "share/man/man6/torvasken.6",
-                             "share/man/man6/tv2edit.6", "share/doc/torvasken/README.md",
-                             "share/doc/torvasken/kingdom.md", "share/doc/torvasken/serial.md"})
+                             "share/man/man6/tv2edit.6", "share/doc/torvasken/README.md"})
         EXPECT_TRUE(k.exists(std::string("usr/") + file)) << file;
+    // Every guide the installed docs point a sysop to is installed where they say.
+    std::string docs = "usr/share/doc/torvasken/";
+    for (const char* file : {"README.md", "docs/kingdom.md", "docs/league.md", "docs/serial.md"}) {
+        std::string text = k.read_file(docs + file);
+        EXPECT_FALSE(text.empty()) << file;
+        std::regex guide("docs/[a-z_]+\\.md");
+        for (std::sregex_iterator m(text.begin(), text.end(), guide), end; m != end; ++m)
+            EXPECT_TRUE(k.exists(docs + m->str())) << file << " names " << m->str();
+    }
     // The installed tool lays out a game directory the installed door plays in.
     EXPECT_EQ(run_in(k.dir, "usr/bin/tv2edit new game").status, 0);
     EXPECT_TRUE(k.exists("game/tv2/counties.tvl"));
