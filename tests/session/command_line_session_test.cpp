@@ -75,6 +75,13 @@ TEST(command_line, a_door_started_by_hand_says_what_it_looked_for) {
         EXPECT_TRUE(s.expect("Sorry, the program is not operational at this time."));   // and the stock reply
         EXPECT_EQ(s.wait_exit(), 0);
     }
+    {
+        // Run by a BBS as a stdio door, its terminal is the caller's: no hint there.
+        session s(k.dir, {}, {{"TV2_COM1", "stdio"}});
+        EXPECT_TRUE(s.expect("Sorry, the program is not operational at this time."));
+        EXPECT_EQ(s.wait_exit(), 0);
+        EXPECT_EQ(s.screen().find("torvasken:"), std::string::npos) << s.screen();
+    }
     k.write_dorinfo("JANE", "DOE");
     session s(k.dir);   // a drop file, but no kingdom laid out
     EXPECT_TRUE(s.expect("no kingdom here: cannot open tv2/counties.tvl (tv2edit new DIR lays one out"));
