@@ -51,6 +51,8 @@ void rewrite_docket(const std::vector<docket_record>& kept) {
     replace_by_copy(court_path("docket.tvl"), court_path("newdock.tvl"), bytes);
 }
 
+bool docket_can_be_rewritten() { return copy_can_be_made(court_path("docket.tvl"), court_path("newdock.tvl")); }
+
 void record_judgment(const judgment_record& j) {
     if (!append_record(court_path("judgment.tvl"), JUDGMENT_RECORD_SIZE, judgment_bytes(j)))
         log_open_failure("JUDGMENT.TVL");

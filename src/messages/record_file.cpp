@@ -60,3 +60,14 @@ bool replace_by_copy(const std::string& live, const std::string& copy, const std
     }
     return true;
 }
+
+bool copy_can_be_made(const std::string& live, const std::string& copy) {
+    std::FILE* f = std::fopen(copy.c_str(), "wb");
+    if (!f) {
+        log_failure(live, "cannot create " + copy);
+        return false;
+    }
+    std::fclose(f);
+    platform_remove(copy);
+    return true;
+}

@@ -18,3 +18,8 @@ bool append_record(const std::string& path, size_t size, const std::string& byte
 // any failure the live file stays as it was, the copy is removed, and the log
 // says why. True when the live file now holds exactly `kept`.
 bool replace_by_copy(const std::string& live, const std::string& copy, const std::string& kept);
+
+// Before a pass that rewrites `live` through `copy` begins: true when the copy
+// can be created (it is not left behind). False, with one log line, when it
+// cannot: the pass must then change nothing on disk at all.
+bool copy_can_be_made(const std::string& live, const std::string& copy);
