@@ -42,8 +42,8 @@ bool append_record(const std::string& path, size_t size, const std::string& byte
     return ok;
 }
 
-bool replace_by_copy(const std::string& live, const std::string& copy, const std::string& kept) {
-    if (kept.empty()) {
+bool replace_by_copy(const std::string& live, const std::string& copy, const std::string& kept, bool keep_empty) {
+    if (kept.empty() && !keep_empty) {
         platform_remove(copy);
         platform_remove(live);
         return !platform_file_exists(live);

@@ -308,7 +308,8 @@ TEST_F(court_test, the_crown_dismisses_or_charges_the_accuser_costs) {
         EXPECT_TRUE(has(s, "Thou hast 1 case to consider.")) << s;
         EXPECT_TRUE(has(s, "Case #1 : Lady Jane Roe vs. Lord John Doe\r\n"));
         EXPECT_EQ(script_console_keys_left(), 0u);
-        EXPECT_TRUE(docket().empty());
+        // The last case gone, the docket stays as an empty file.
+        EXPECT_EQ(platform_file_size("tv2/docket.tvl"), 0);
         std::vector<judgment_record> j = judgments();
         ASSERT_EQ(j.size(), 1u);
         EXPECT_STREQ(j[0].verdict, c.verdict);
