@@ -13,6 +13,8 @@ void log_failure(const std::string& path, const std::string& why) {
     sysop_log(line.c_str());
 }
 
+}  // namespace
+
 std::string whole_file(const std::string& path) {
     std::string out;
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -23,8 +25,6 @@ std::string whole_file(const std::string& path) {
     std::fclose(f);
     return out;
 }
-
-}  // namespace
 
 bool append_record(const std::string& path, size_t size, const std::string& bytes) {
     long length = platform_file_size(path);

@@ -25,3 +25,6 @@ bool replace_by_copy(const std::string& live, const std::string& copy, const std
 // can be created (it is not left behind). False, with one log line, when it
 // cannot: the pass must then change nothing on disk at all.
 bool copy_can_be_made(const std::string& live, const std::string& copy);
+
+// Every byte of a file; empty when it cannot be read.
+std::string whole_file(const std::string& path);

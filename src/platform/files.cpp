@@ -76,8 +76,13 @@ bool platform_rename(const std::string& from, const std::string& to, std::string
 
 void platform_fail_next_writes(int n) { writes_to_fail = n; }
 
-bool platform_write_durable(const std::string& path, const std::string& data, std::string* why) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+namespace {
+
+// Opens `path` with `flags`, writes `data` whole (looping on short writes),
+// flushes it to disk and closes it. A failed fsync is never retried: the data
+// may already be lost. On failure a file this call created is removed.
+bool write_synced(const std::string& path, int flags, int mode, const std::string& data, std::string* why) {
+    int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0) {
         if (why) *why = errno_text("create");
         return false;
@@ -102,7 +107,6 @@ bool platform_write_durable(const std::string& path, const std::string& data, st
         p += w;
         left -= size_t(w);
     }
-    // A failed fsync is never retried: the data may already be lost.
     if (ok && ::fsync(fd) != 0) {
         if (why) *why = errno_text("fsync");
         ok = false;
@@ -111,8 +115,27 @@ bool platform_write_durable(const std::string& path, const std::string& data, st
         if (why) *why = errno_text("close");
         ok = false;
     }
-    if (!ok) ::unlink(path.c_str());
+    if (!ok && !(flags & O_APPEND)) ::unlink(path.c_str());
     return ok;
+}
+
+}  // namespace
+
+void platform_sync_dir_of(const std::string& path) { sync_dir(dir_of(path)); }
+
+bool platform_write_durable(const std::string& path, const std::string& data, std::string* why) {
+    return write_synced(path, O_CREAT | O_TRUNC, 0644, data, why);
+}
+
+bool platform_write_private(const std::string& path, const std::string& data, std::string* why) {
+    // Only its owner may read it, from the first byte on; an existing file is never reused.
+    if (!write_synced(path, O_CREAT | O_EXCL, 0600, data, why)) return false;
+    sync_dir(dir_of(path));
+    return true;
+}
+
+bool platform_append_durable(const std::string& path, const std::string& data, std::string* why) {
+    return write_synced(path, O_CREAT | O_APPEND, 0644, data, why);
 }
 
 bool platform_replace_keeping_backup(const std::string& from, const std::string& to,

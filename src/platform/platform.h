@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Local console: the sysop's screen and keyboard.
@@ -40,6 +41,13 @@ void platform_console_restore();
 // Silences the local screen: used when standard output is the caller's line.
 void platform_console_silence(bool silent);
 bool platform_console_silenced();
+
+// True when standard input is a terminal: the sysop started the door by hand
+// (a BBS running a stdio door hands it a pipe or a socket).
+bool platform_stdin_is_terminal();
+// One line of help for a sysop who started the door by hand, on standard
+// error; nothing when the console is the caller's line or stderr is no terminal.
+void platform_hint(const char* line);
 
 // Called by the terminal layer (term/) only.
 void platform_console_write(const char* text, size_t n);
@@ -93,6 +101,8 @@ struct line_backend {
     // The speed divisor (115200 / baud) and UART line-control value of the
     // terminal at the address, without opening it for use; -1 when it has none.
     int  (*probe)(const std::string& address, unsigned& divisor, unsigned& line_control);
+    // True when the open line is a socket: where the raw telnet stream arrives.
+    bool (*is_socket)(int port);
 };
 
 // Installs a line backend; nullptr restores the real one. Called by tests,
@@ -102,6 +112,8 @@ void platform_line_use(const line_backend* backend);
 // What COM1-COM4 mean on this machine: TV2_COM1..TV2_COM4 when set (a device
 // path, "stdio", or "fd:N"), else /dev/ttyS0../dev/ttyS3.
 std::string platform_line_address(int port);
+// True when the sysop names the port's line himself (TV2_COMn is set).
+bool platform_line_named(int port);
 
 // Called by the serial driver (serial/) only; each calls the installed backend.
 bool platform_line_open(int port, const std::string& address);
@@ -113,6 +125,7 @@ long platform_line_read(int port, unsigned char* bytes, size_t n);
 long platform_line_write(int port, const unsigned char* bytes, size_t n);
 void platform_line_close(int port, bool drop_dtr);
 int  platform_line_probe(const std::string& address, unsigned& divisor, unsigned& line_control);
+bool platform_line_is_socket(int port);
 
 // ---------------------------------------------------------------------------
 // Signals: SIGHUP and SIGTERM (and SIGINT) mean the BBS has taken the line back.
@@ -184,3 +197,39 @@ bool platform_lock_for_life(const std::string& path, int wait_ms);
 
 // Test hook: the next n durable writes fail as a full disk would.
 void platform_fail_next_writes(int n);
+
+// ---------------------------------------------------------------------------
+// Folders and the league's file services (the league and tv2edit call these).
+// ---------------------------------------------------------------------------
+
+// The names in a folder (no "." or ".."), in name order; empty when it cannot be read.
+std::vector<std::string> platform_list_dir(const std::string& dir);
+// True for a plain file; a link, a folder or a device is not one.
+bool platform_is_plain_file(const std::string& path);
+bool platform_is_dir(const std::string& path);
+// Makes a folder (and its parents) readable by its owner alone; true when it exists after.
+bool platform_make_dir(const std::string& path);
+// The permission bits of a file, or -1 when it cannot be seen.
+int platform_file_mode(const std::string& path);
+// The path made absolute against the current directory.
+std::string platform_absolute_path(const std::string& path);
+// Changes the current directory; false when it cannot.
+bool platform_change_dir(const std::string& dir);
+// Creates `path` only if it does not exist, readable and writable by its owner
+// alone, writes `data` whole and flushes it to disk. False (nothing left behind
+// unless the file was there before) on any failure.
+bool platform_write_private(const std::string& path, const std::string& data, std::string* why);
+// Appends `data` to `path` (created when absent) and flushes it to disk.
+bool platform_append_durable(const std::string& path, const std::string& data, std::string* why);
+// Cuts a file back to `size` bytes and flushes it.
+bool platform_truncate(const std::string& path, long size);
+// Flushes the folder that holds `path`, so that a rename in it survives a power cut.
+void platform_sync_dir_of(const std::string& path);
+// Creates an empty file only if none is there (a mailer's busy flag); true when created.
+bool platform_create_exclusive(const std::string& path);
+// Moves a file into a folder on the same or another disk: a rename, or a copy
+// and delete where the rename cannot cross.
+bool platform_move_file(const std::string& from, const std::string& to, std::string* why);
+// Test hook: when TV2_CRASH_AT names `point`, the program kills itself there
+// at once, as a power cut or kill -9 would.
+void platform_crash_point(const char* point);
