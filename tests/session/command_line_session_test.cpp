@@ -2,6 +2,7 @@
 // meets them before any BBS does: the help, the version, an option that is
 // not theirs, the hints of a door started by hand with no drop file or no
 // kingdom, and make install's tree of programs, manual pages and docs.
+#include "kingdom_files.h"
 #include "session/session.h"
 
 #include <cstdio>
@@ -112,4 +113,25 @@ TEST(command_line, make_install_lays_out_the_programs_their_manual_pages_and_the
     ran played = run_in(k.dir + "/game", "sh -c 'printf q | ../usr/bin/torvasken'");
     EXPECT_EQ(played.status, 0);
     EXPECT_NE(played.out.find("Torvasken"), std::string::npos);
+}
+
+// The README's wrapper as a sysop copies it, his paths put in: a BBS that
+// names the drop file from its own node directory still gets a call.
+TEST(command_line, the_readmes_wrapper_plays_a_call_from_a_path_given_from_the_bbss_directory) {
+    std::string readme = source_file("README.md");
+    size_t from = readme.find("#!/bin/sh\n# tv2door.sh"), to = readme.find("```", from);
+    ASSERT_NE(from, std::string::npos);
+    std::string script = readme.substr(from, to - from);
+    kingdom k;
+    for (auto [was, now] : {std::pair<std::string, std::string>{"/bbs/doors/torvasken", k.path("game")},
+                            {"/usr/local/bin/torvasken", TV2_BINARY}})
+        for (size_t at; (at = script.find(was)) != std::string::npos;) script.replace(at, was.size(), now);
+    k.write_file("tv2door.sh", script);
+    ASSERT_EQ(run_in(k.dir, TV2EDIT_BINARY + std::string(" new game")).status, 0);
+    k.write_file("node1/DOOR32.SYS", "0\n-1\n38400\nTest BBS\n1\nJane Doe\nGwen\n10\n60\n0\n1\n");
+    ran call = run_in(k.path("node1"), "TV2_DATE=12/22/2026 sh ../tv2door.sh DOOR32.SYS");
+    EXPECT_EQ(call.status, 0) << call.err;
+    // The caller's line is the script's empty stdin: he is gone at once, but
+    // the door found his drop file and played in the game directory.
+    EXPECT_NE(k.read_file("game/sysmsgs.tv2").find("Gwen Gwen played Torvasken!"), std::string::npos);
 }
