@@ -69,6 +69,16 @@ bool replace_by_copy(const std::string& live, const std::string& copy, const std
     return true;
 }
 
+bool copy_can_be_made(const std::string& live, const std::string& copy) {
+    std::string why;
+    if (!platform_write_durable(copy, "", &why)) {
+        log_file_failure("Could not rewrite", live, "cannot create " + copy + ": " + why);
+        return false;
+    }
+    platform_remove(copy);
+    return true;
+}
+
 bool replace_file(const std::string& path, const std::string& bytes) {
     return replace_by_copy(path, path + ".new", bytes, true);
 }

@@ -21,6 +21,11 @@ bool append_record(const std::string& path, size_t size, const std::string& byte
 bool replace_by_copy(const std::string& live, const std::string& copy, const std::string& kept,
                      bool keep_empty = false);
 
+// Before a pass that rewrites `live` through `copy` begins: true when the copy
+// can be created (it is not left behind). False, with one log line, when it
+// cannot: the pass must then change nothing on disk at all.
+bool copy_can_be_made(const std::string& live, const std::string& copy);
+
 // A whole file written anew beside `path` and renamed over it, so that a reader
 // sees the old text or the new, never half of one (the bulletins).
 bool replace_file(const std::string& path, const std::string& bytes);
