@@ -2,6 +2,7 @@
 // docket is dismissed, prosecuted, waited on, or brought to its verdict.
 #include "justice/justice.h"
 
+#include "call/call.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/players.h"
@@ -81,6 +82,10 @@ void prosecute(docket_record& d) {
     press_a_key();
 }
 
+// The judgment has gone past the point of return: a dismissal, or a verdict
+// whose terms (and so any sentence) are written.
+bool settled(const judgment_record& j) { return j.verdict[0] == '*' || j.summary[0][0] != '\0'; }
+
 // A case the crown has not yet taken up. True when it is decided here.
 bool decide(judgment_record& j) {
     docket_record& d = j.docket;
@@ -159,7 +164,21 @@ void monarch_court() {
         for (const auto& line : d.accusation) center(line);
         set_color(14);
         print_text("\n");
-        bool decided = d.vote_day < 0 ? decide(j) : follow_up(j);
+        bool decided;
+        try {
+            decided = d.vote_day < 0 ? decide(j) : follow_up(j);
+        } catch (const call_ended&) {
+            // A sentence already on file takes the case off the docket even
+            // when the monarch goes before the last key: it is never judged,
+            // fined or advanced twice.
+            if (settled(j)) {
+                set_field(j.decided_on, sizeof j.decided_on, today);
+                record_judgment(j);
+                cases.erase(cases.begin() + long(i));
+                rewrite_docket(cases);
+            }
+            throw;
+        }
         clear_screen();
         if (decided) {
             set_field(j.decided_on, sizeof j.decided_on, today);

@@ -470,6 +470,29 @@ TEST_F(court_test, the_monarch_pays_the_plaintiffs_advance_down_to_his_knights) 
     }
 }
 
+// The monarch goes at the last key of a sentence: the fine is on file, so the
+// case leaves the docket with its judgment and is never judged twice. Gone
+// before choosing the sentence, the case waits on the docket.
+TEST_F(court_test, a_monarch_who_goes_after_the_sentence_never_sentences_twice) {
+    put_docket({pleaded(a_case("lord john doe", "Lady Jane Roe", D - 3, 0), D - 1, 1, 0)});
+    bool ended = false;
+    hold_court("   1100\r100\r", &ended);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(docket().empty());
+    ASSERT_EQ(judgments().size(), 1u);
+    EXPECT_STREQ(judgments()[0].verdict, "guilty");
+    EXPECT_EQ(penalties().size(), 1u);
+
+    std::filesystem::remove("tv2/judgment.tvl");
+    std::filesystem::remove("tv2/penaltys.tvl");
+    put_docket({pleaded(a_case("lord john doe", "Lady Jane Roe", D - 3, 0), D - 1, 1, 0)});
+    hold_court("   ", &ended);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(docket().size(), 1u);
+    EXPECT_TRUE(judgments().empty());
+    EXPECT_TRUE(penalties().empty());
+}
+
 // An accuser who has left the kingdom gets no advance; the fine still stands.
 TEST_F(court_test, the_advance_is_kept_when_the_plaintiff_is_gone) {
     put_docket({pleaded(a_case("lord john doe", "Lady Nobody", D - 3, 0), D - 1, 1, 0)});
