@@ -241,6 +241,21 @@ TEST_F(court_test, the_hearing_waits_a_week_for_the_crown_then_drops_the_case) {
     EXPECT_FALSE(platform_file_exists("tv2/judgment.tvl"));
 }
 
+// The caller goes at the key of a dismissal for the crown's inaction: the
+// case is off the docket, so the next hearing neither dismisses it again nor
+// tells its accuser twice.
+TEST_F(court_test, a_case_dropped_as_the_caller_goes_is_dropped_once) {
+    put_docket({a_case("lady jane roe", "Lord John Doe", D, -1)});
+    on_day("12/30/26");
+    bool ended = false;
+    run(royal_hearing, " ", &ended);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(docket().empty());
+    run(royal_hearing, "     ");
+    EXPECT_EQ(judgments().size(), 1u);
+    EXPECT_EQ(pigeons().size(), 1u);
+}
+
 // A rewrite that cannot be written leaves the docket as it was and says so once.
 TEST_F(court_test, a_failed_rewrite_of_the_docket_leaves_it_whole) {
     docket_record d = pleaded(a_case("Lord John Doe", "Lady Jane Roe", D - 1, 0), D, 0, 0);
