@@ -48,13 +48,25 @@ std::vector<penalty_record> read_penalty_file(bool* exists) {
 void rewrite_docket(const std::vector<docket_record>& kept) {
     std::string bytes;
     for (const docket_record& d : kept) bytes += docket_bytes(d);
-    replace_by_copy(court_path("docket.tvl"), court_path("newdock.tvl"), bytes);
+    // A docket of no case stays as an empty file: the court reads that as none.
+    replace_by_copy(court_path("docket.tvl"), court_path("newdock.tvl"), bytes, true);
 }
+
+bool docket_can_be_rewritten() { return copy_can_be_made(court_path("docket.tvl"), court_path("newdock.tvl")); }
 
 void record_judgment(const judgment_record& j) {
     if (!append_record(court_path("judgment.tvl"), JUDGMENT_RECORD_SIZE, judgment_bytes(j)))
         log_open_failure("JUDGMENT.TVL");
 }
+
+namespace {
+
+// Penalties and pigeons the court has written in this run.
+int court_writes;
+
+}  // namespace
+
+int court_writes_so_far() { return court_writes; }
 
 void record_penalty(const char* name, char kind, int16_t amount) {
     penalty_record p{};
@@ -66,10 +78,12 @@ void record_penalty(const char* name, char kind, int16_t amount) {
         log_open_failure("TV2\\PENALTYS.TVL");
         quit_door();
     }
+    ++court_writes;
 }
 
 void court_pigeon(const char* recipient, const char* sender, const std::string& l0, const std::string& l1,
                   const std::string& l2, const std::string& l3) {
+    ++court_writes;
     message_record m{};
     set_recipient(m, recipient);
     set_date(m, today);

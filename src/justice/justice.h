@@ -89,12 +89,18 @@ std::vector<penalty_record> read_penalty_file(bool* exists = nullptr);
 // The docket rewritten by copy to hold exactly the cases kept; a copy that
 // cannot be written leaves the live docket as it was (and says so in the log).
 void rewrite_docket(const std::vector<docket_record>& kept);
+// True when the docket's copy can be made; a sitting that cannot make it
+// records nothing at all (one log line says why).
+bool docket_can_be_rewritten();
 // One judgment appended; a file that cannot be written is logged as
 // JUDGMENT.TVL and the court goes on without it.
 void record_judgment(const judgment_record& j);
 // One sentence or fine appended. The court cannot sit without its penalties
 // file: one that cannot be written is logged and the call ends, saving nothing.
 void record_penalty(const char* name, char kind, int16_t amount);
+// How many penalties and pigeons the court has written so far in this run: a
+// case that has written one is decided, whatever ends the call after it.
+int court_writes_so_far();
 // A carrier pigeon from the court: four lines, each cut to the pigeon's width.
 void court_pigeon(const char* recipient, const char* sender, const std::string& l0, const std::string& l1,
                   const std::string& l2, const std::string& l3);

@@ -14,7 +14,7 @@
 
 namespace {
 
-void open_court(size_t cases) {
+void welcome() {
     clear_screen();
     set_color(14);
     center("Welcome your Majesty!");
@@ -22,6 +22,9 @@ void open_court(size_t cases) {
     center_fmt("All Hail %s", monarch_name);
     set_color(14);
     print_text("\n");
+}
+
+void open_court(size_t cases) {
     center("Your Highness, there are petitioners awaiting thy judgement at court.");
     if (cases > 0)
         center_fmt("Thou hast %d case%s", int(cases), cases > 1 ? "s to consider." : " to consider.");
@@ -82,10 +85,6 @@ void prosecute(docket_record& d) {
     press_a_key();
 }
 
-// The judgment has gone past the point of return: a dismissal, or a verdict
-// whose terms (and so any sentence) are written.
-bool settled(const judgment_record& j) { return j.verdict[0] == '*' || j.summary[0][0] != '\0'; }
-
 // A case the crown has not yet taken up. True when it is decided here.
 bool decide(judgment_record& j) {
     docket_record& d = j.docket;
@@ -144,9 +143,19 @@ bool follow_up(judgment_record& j) {
     return true;
 }
 
+// The decided case goes to the judgments file, dated today.
+void close_case(judgment_record& j) {
+    set_field(j.decided_on, sizeof j.decided_on, today);
+    record_judgment(j);
+}
+
 }  // namespace
 
 void monarch_court() {
+    welcome();
+    // The court sits only when it can strike its cases from the docket: else
+    // every case sentenced today would come before the crown again.
+    if (!docket_can_be_rewritten()) return;
     std::vector<docket_record> cases = read_docket_file();
     open_court(cases.size());
     // The docket is rewritten after every case: a monarch who goes in the
@@ -164,25 +173,24 @@ void monarch_court() {
         for (const auto& line : d.accusation) center(line);
         set_color(14);
         print_text("\n");
+        int writes = court_writes_so_far();
         bool decided;
         try {
             decided = d.vote_day < 0 ? decide(j) : follow_up(j);
+            clear_screen();
         } catch (const call_ended&) {
-            // A sentence already on file takes the case off the docket even
-            // when the monarch goes before the last key: it is never judged,
-            // fined or advanced twice.
-            if (settled(j)) {
-                set_field(j.decided_on, sizeof j.decided_on, today);
-                record_judgment(j);
+            // A monarch who goes at the last key of a sentence has passed it:
+            // its fine or its pigeon is written, so the judgment and the
+            // docket follow, or the case would come before him again.
+            if (court_writes_so_far() != writes) {
+                close_case(j);
                 cases.erase(cases.begin() + long(i));
                 rewrite_docket(cases);
             }
             throw;
         }
-        clear_screen();
         if (decided) {
-            set_field(j.decided_on, sizeof j.decided_on, today);
-            record_judgment(j);
+            close_case(j);
             cases.erase(cases.begin() + long(i));
         } else {
             cases[i] = d;

@@ -42,8 +42,8 @@ bool append_record(const std::string& path, size_t size, const std::string& byte
     return ok;
 }
 
-bool replace_by_copy(const std::string& live, const std::string& copy, const std::string& kept) {
-    if (kept.empty()) {
+bool replace_by_copy(const std::string& live, const std::string& copy, const std::string& kept, bool keep_empty) {
+    if (kept.empty() && !keep_empty) {
         platform_remove(copy);
         platform_remove(live);
         return !platform_file_exists(live);
@@ -58,5 +58,16 @@ bool replace_by_copy(const std::string& live, const std::string& copy, const std
         log_failure(live, why);
         return false;
     }
+    return true;
+}
+
+bool copy_can_be_made(const std::string& live, const std::string& copy) {
+    std::FILE* f = std::fopen(copy.c_str(), "wb");
+    if (!f) {
+        log_failure(live, "cannot create " + copy);
+        return false;
+    }
+    std::fclose(f);
+    platform_remove(copy);
     return true;
 }
