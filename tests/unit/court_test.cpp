@@ -571,6 +571,23 @@ TEST_F(court_test, a_sentence_that_cannot_be_recorded_ends_the_call_writing_noth
 
 // ---- fines and results ------------------------------------------------------------------
 
+// A noble who goes before the clerk's last word, or in the middle of his
+// fines, finds the gold he handed over on the books: nothing is owed twice.
+TEST_F(court_test, a_payment_stands_when_the_payer_goes_before_the_last_key) {
+    penalty_record first = a_penalty("Lord Gawain", 'f', 100);
+    penalty_record second = a_penalty("Lord Gawain", 'f', 200);
+    for (const char* keys : {"100\r", "100\r0\r"}) {
+        SCOPED_TRACE(keys);
+        put_penalties({first, second});
+        current_player.gold = 300;
+        bool ended = false;
+        run(pay_fines, keys, &ended);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(current_player.gold, 200);
+        EXPECT_EQ(read("tv2/penaltys.tvl"), penalty_bytes(second));
+    }
+}
+
 TEST_F(court_test, the_fines_clerk_takes_payments_and_rebukes_a_purse_too_light) {
     penalty_record first = a_penalty("LORD GAWAIN", 'f', 500);
     penalty_record banished = a_penalty("Lord Gawain", 'b', 3);
