@@ -279,3 +279,18 @@ TEST_F(status_test, sums_of_gold_stop_at_their_limits) {
     EXPECT_EQ(current_player.gold, 0);   // the deficit walked his knights away, never wrapped
     EXPECT_TRUE(shown("Wages for thy knights for 32767 days is :- 2147483647"));
 }
+
+// The monarch goes at the key of his abdication notice: the pardon it
+// proclaims, the wiped court and the new reign on the roll are all done.
+TEST_F(royal_test, an_abdication_left_at_its_notice_is_whole) {
+    players[1].gold = 5000;   // Gwen, the heir
+    players[0].flags |= FLAG_CONFINED;
+    write("tv2/docket.tvl", "case");
+    script_console_start(" yy");
+    EXPECT_TRUE(ends(royal_status));
+    EXPECT_STREQ(monarch_name, "Queen Gwen");
+    EXPECT_FALSE(players[0].flags & FLAG_CONFINED);
+    EXPECT_FALSE(platform_file_exists("tv2/docket.tvl"));
+    EXPECT_EQ(read("tv2/monarchs.tvl").size(), 46u);
+    EXPECT_EQ(read("tv2/messages.tvl").size(), 2u * 247);
+}
