@@ -88,26 +88,35 @@ struct pty_run {
     std::string out;
     size_t mark = 0;
 
-    // Reads until `text` appears after the last match (the match moves past it);
-    // false when it has not come within timeout_ms.
-    bool expect(const char* text, int timeout_ms = 20000) {
+    // Waits up to ms for output and takes what came; false when none did.
+    bool read_some(int ms) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0) return false;
+        char buf[8192];
+        ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) return false;
+        out.append(buf, size_t(n));
+        return true;
+    }
+    // Reads until one of `texts` appears after the last match; its index, or -1.
+    int expect_one(const std::vector<const char*>& texts, int timeout_ms = 20000) {
         double until = now_ms() + timeout_ms;
         for (;;) {
-            size_t at = out.find(text, mark);
-            if (at != std::string::npos) {
-                mark = at + std::strlen(text);
-                return true;
+            size_t best = std::string::npos;
+            int which = -1;
+            for (size_t i = 0; i < texts.size(); ++i) {
+                size_t at = out.find(texts[i], mark);
+                if (at < best) best = at, which = int(i);
+            }
+            if (which >= 0) {
+                mark = best + std::strlen(texts[size_t(which)]);
+                return which;
             }
             int left = int(until - now_ms());
-            if (left <= 0) return false;
-            pollfd p{master, POLLIN, 0};
-            if (::poll(&p, 1, left) <= 0) return false;
-            char buf[8192];
-            ssize_t n = ::read(master, buf, sizeof buf);
-            if (n <= 0) return false;
-            out.append(buf, size_t(n));
+            if (left <= 0 || !read_some(left)) return -1;
         }
     }
+    bool expect(const char* text, int timeout_ms = 20000) { return expect_one({text}, timeout_ms) == 0; }
     void type(const char* keys) {
         if (::write(master, keys, std::strlen(keys)) < 0) std::perror("type");
     }
