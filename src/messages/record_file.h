@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // Appends one record to `path` (created when absent). A file that ends in part
@@ -18,3 +19,13 @@ bool append_record(const std::string& path, size_t size, const std::string& byte
 // any failure the live file stays as it was, the copy is removed, and the log
 // says why. True when the live file now holds exactly `kept`.
 bool replace_by_copy(const std::string& live, const std::string& copy, const std::string& kept);
+
+// The rewrite by copy for a file too large to hold: every whole record of
+// `live` (`size` bytes each) is read through a fixed buffer and handed to
+// `keep` with its place in the file (from 0); keep may mend the bytes in place
+// and says whether the record stays. The kept ones go to `copy`, flushed, and
+// the copy takes the name of `live`; with nothing kept both files are removed.
+// A torn last record is dropped. On any failure the live file stays as it was,
+// the copy is removed, and the log says why.
+bool rewrite_records(const std::string& live, const std::string& copy, size_t size,
+                     const std::function<bool(char* record, long index)>& keep);

@@ -2,6 +2,7 @@
 // drop file, sizes, and the durable write-then-rename that keeps a kingdom whole.
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -76,7 +77,8 @@ bool platform_rename(const std::string& from, const std::string& to, std::string
 
 void platform_fail_next_writes(int n) { writes_to_fail = n; }
 
-bool platform_write_durable(const std::string& path, const std::string& data, std::string* why) {
+bool platform_write_durable_from(const std::string& path, const std::function<long(char*, size_t)>& fill,
+                                 std::string* why) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) {
         if (why) *why = errno_text("create");
@@ -89,18 +91,29 @@ bool platform_write_durable(const std::string& path, const std::string& data, st
         if (why) *why = errno_text("write");
         ok = false;
     }
-    const char* p = data.data();
-    size_t left = data.size();
-    while (ok && left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            if (why) *why = errno_text("write");
+    // The pieces pass through this one buffer, however long the file.
+    static char piece[1 << 16];
+    while (ok) {
+        long got = fill(piece, sizeof piece);
+        if (got == 0) break;
+        if (got < 0) {
+            if (why) *why = "the source could not be read";
             ok = false;
             break;
         }
-        p += w;
-        left -= size_t(w);
+        const char* p = piece;
+        size_t left = size_t(got);
+        while (left > 0) {
+            ssize_t w = ::write(fd, p, left);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                if (why) *why = errno_text("write");
+                ok = false;
+                break;
+            }
+            p += w;
+            left -= size_t(w);
+        }
     }
     // A failed fsync is never retried: the data may already be lost.
     if (ok && ::fsync(fd) != 0) {
@@ -113,6 +126,19 @@ bool platform_write_durable(const std::string& path, const std::string& data, st
     }
     if (!ok) ::unlink(path.c_str());
     return ok;
+}
+
+bool platform_write_durable(const std::string& path, const std::string& data, std::string* why) {
+    size_t at = 0;
+    return platform_write_durable_from(
+        path,
+        [&](char* buf, size_t room) {
+            size_t n = std::min(room, data.size() - at);
+            std::memcpy(buf, data.data() + at, n);
+            at += n;
+            return long(n);
+        },
+        why);
 }
 
 bool platform_replace_keeping_backup(const std::string& from, const std::string& to,
