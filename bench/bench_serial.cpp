@@ -3,7 +3,7 @@
 // terminal holding us now and then), the same through print_text as the game
 // writes, and the CPU time of a remote key wait left idle for 60 seconds (or
 // the number given with --seconds; the limit is 20 ms a minute).
-#include "door/door.h"
+#include "call/call.h"
 #include "platform/platform.h"
 #include "serial/serial.h"
 #include "term/term.h"
@@ -110,7 +110,7 @@ void through_print_text(long bytes) {
     auto start = steady::now();
     try {
         for (long i = 0; i < lines; ++i) print_text(line.c_str());
-    } catch (const door_exit&) {
+    } catch (const call_ended&) {
         std::printf("print_text: the line stalled and the call ended\n");
         return;
     }

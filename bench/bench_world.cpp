@@ -2,10 +2,12 @@
 // counties, 40 cities), the save's fsyncs included, and the peak resident memory
 // of a whole session of the real door on the shipped kingdom.
 #include "door_in_pty.h"
-#include "door/door.h"
-#include "door/session.h"
+#include "call/call.h"
 #include "platform/console_script.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/world_files.h"
 
 #include <algorithm>
 #include <chrono>
@@ -49,7 +51,7 @@ void full_kingdom() {
         init_new_player(players[p], name, name, true, false, p % 2 == 0);
     }
     players[0].flags |= FLAG_MONARCH;
-    monarch = &players[0];
+    monarch = 0;
     init_new_player(current_player, "THE CALLER", "The Caller", true, false, true);
     player_count = MAX_PLAYERS;
 }

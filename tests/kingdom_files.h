@@ -2,7 +2,8 @@
 // writes them, through the game's own record readers and writers.
 #pragma once
 
-#include "world/world.h"
+#include "world/counties.h"
+#include "world/players.h"
 
 #include <cstdio>
 #include <string>

@@ -3,14 +3,18 @@
 // monarch's greeting, his pigeons, and his status screen.
 #include "arrival/arrival.h"
 
-#include "door/door.h"
-#include "door/session.h"
+#include "call/call.h"
+#include "camelot/camelot.h"
+#include "intrigue/intrigue.h"
 #include "justice/justice.h"
 #include "messages/messages.h"
 #include "platform/platform.h"
+#include "roads/roads.h"
 #include "term/kit.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/players.h"
+#include "world/world_files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,8 +40,8 @@ void intro_screens() {
 void welcome() {
     clear_screen();
     set_color(2);
-    beggar_shown = false;
-    desert_streak = 0;
+    intrigue_session.beggar_shown = false;
+    roads_session.desert_streak = 0;
     center("Welcome to Torvasken!");
     char line[64];
     std::snprintf(line, sizeof line, "Version %s", door.version);
@@ -84,8 +88,8 @@ void start_callers_day() {
     bool monarch_due = is_monarch(me) && (me.flags & FLAG_DAY_MARK);
     if (std::strcmp(me.last_date, today) != 0 || monarch_due) {
         me.flags &= uint16_t(~FLAG_DAY_MARK);
-        first_visit_today = true;
-        hearing_done = false;
+        world_session.first_visit_today = true;
+        justice_session.hearing_done = false;
         me.moves_used = 0;
         me.jousts_used = 0;
         me.joust_losses = 0;
@@ -109,7 +113,7 @@ void arrival() {
     start_callers_day();
     if (is_monarch(current_player)) greet_the_monarch();
     read_messages();
-    saving_blocked = false;
+    world_session.saving_blocked = false;
     if (is_monarch(current_player))
         royal_status();
     else

@@ -1,6 +1,5 @@
 // arrival.h: the caller's arrival: intro, login or registration, the kingdom's
-// day, the caller's own day, the welcome and status screens; the monarch's
-// status screen with the royal wages and abdication.
+// day, the caller's own day, the welcome and status screens.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +20,3 @@ void register_new_player();
 // own reset after the day mark); a noble whose moves are spent is turned away.
 void start_callers_day();
 
-// The monarch's status screen: the crown's forces, wages, abdication.
-void royal_status();
-// The royal wages for the unpaid days on Camelot's books, from the vault,
-// then the purse, then in knights; the books are cleared.
-void pay_royal_wages();
-// The crown passes to the richest other noble; the caller starts anew.
-void abdicate();

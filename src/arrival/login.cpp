@@ -2,11 +2,13 @@
 // and the kingdom's day turned by the first login of a calendar day.
 #include "arrival/arrival.h"
 
-#include "door/door.h"
-#include "door/session.h"
-#include "quest/war.h"
+#include "call/call.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "war/war.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/world_files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,8 +17,8 @@
 namespace {
 
 void name_the_monarch() {
-    std::strcpy(monarch_title, (monarch->flags & FLAG_MALE) ? "King" : "Queen");
-    std::snprintf(monarch_name, sizeof monarch_name, "%s %s", monarch_title, monarch->game_name);
+    std::strcpy(monarch_title, (the_monarch().flags & FLAG_MALE) ? "King" : "Queen");
+    std::snprintf(monarch_name, sizeof monarch_name, "%s %s", monarch_title, the_monarch().game_name);
 }
 
 // The dragon's lair is the county marked -100; the last one if the map holds
@@ -47,12 +49,12 @@ int read_users(const char* user_name, bool& found) {
     while (read_player(f, r)) {
         if (std::strcmp(r.bbs_name, user_name) == 0) {
             current_player = r;
-            if (is_monarch(r)) monarch = &current_player;
+            if (is_monarch(r)) monarch = MONARCH_CALLER;
             found = true;
         } else if (i < MAX_PLAYERS) {
             // The kingdom holds 55; a longer file (never written here) keeps its first 55.
             players[i] = r;
-            if (is_monarch(r)) monarch = &players[i];
+            if (is_monarch(r)) monarch = i;
             ++i;
         }
     }
@@ -68,10 +70,10 @@ int read_users(const char* user_name, bool& found) {
 
 void login(const char* user_name) {
     player_count = 0;
-    monarch = nullptr;
+    monarch = MONARCH_NONE;
     bool found = false;
     int others = read_users(user_name, found);
-    if (!monarch) {
+    if (monarch == MONARCH_NONE) {
         sysop_log("There is no designated king!");
         stop_program();
     }
@@ -86,9 +88,9 @@ void login(const char* user_name) {
         std::strcpy(player_title_word, male ? "King" : "Queen");
     else
         std::strcpy(player_title_word, male ? "Lord" : "Lady");
-    new_day = false;
+    world_session.new_day = false;
     name_the_monarch();
-    if (std::strcmp(monarch->last_date, today) != 0)
+    if (std::strcmp(the_monarch().last_date, today) != 0)
         turn_the_day();
     else
         find_dragon();
@@ -96,8 +98,8 @@ void login(const char* user_name) {
 }
 
 void turn_the_day() {
-    new_day = true;
-    monarch->flags |= FLAG_DAY_MARK;
+    world_session.new_day = true;
+    the_monarch().flags |= FLAG_DAY_MARK;
     if (camelot.city) camelot.city->treasury = int16_t(camelot.city->treasury + 1);
     // The caller's own reset waits for his arrival screens.
     for (int i = 0; i < player_count - 1; ++i) reset_day(players[i]);
@@ -107,5 +109,5 @@ void turn_the_day() {
         if (c.city) city_new_day(*c.city, c.location, c.guards);
     }
     move_dragon(lair);
-    std::strcpy(monarch->last_date, today);
+    std::strcpy(the_monarch().last_date, today);
 }

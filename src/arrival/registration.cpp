@@ -2,11 +2,12 @@
 // Lady, a name for the kingdom, and what his terminal can show.
 #include "arrival/arrival.h"
 
-#include "door/door.h"
-#include "door/session.h"
+#include "call/call.h"
+#include "justice/justice.h"
 #include "term/kit.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "world/players.h"
+#include "world/world_files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -100,7 +101,7 @@ std::string choose_game_name(const std::string& word) {
 }  // namespace
 
 void register_new_player() {
-    saving_blocked = true;
+    world_session.saving_blocked = true;
     if (player_count >= MAX_PLAYERS) {
         show_text_message(0, "SORRY", false);
         sysop_log("Torvasken! full, new player turned away.");
@@ -137,6 +138,6 @@ void register_new_player() {
     bool narrow = get_choice("YyNn", 'y') == 'n';
     init_new_player(current_player, door.user_name, game_name.c_str(), door.ansi, narrow, male);
     print_text("\n");
-    hearing_done = true;
-    saving_blocked = false;
+    justice_session.hearing_done = true;
+    world_session.saving_blocked = false;
 }

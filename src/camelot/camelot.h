@@ -1,5 +1,5 @@
 // camelot.h: Camelot: its menu, the taxman and the tax rate, the royal vault,
-// the personal options, the beggar.
+// the monarch's status screen with the royal wages and abdication.
 #pragma once
 
 // One command of the Camelot menu; returns when it has been carried out (X
@@ -12,9 +12,10 @@ void taxman();
 void set_tax_rate();
 // Moves the caller's gold between his purse and his vault at Camelot.
 void royal_vault();
-// The personal options: expert mode, line length, ANSI (the session follows
-// the ANSI flag). Called by the Camelot menu and the questing menu.
-void options_menu();
-// The beggar at Camelot's gate: alms, the rare map gift, or the kick. Sets
-// beggar_shown; ends by clearing the screen.
-void beggar();
+// The monarch's status screen: the crown's forces, wages, abdication.
+void royal_status();
+// The royal wages for the unpaid days on Camelot's books, from the vault,
+// then the purse, then in knights; the books are cleared.
+void pay_royal_wages();
+// The crown passes to the richest other noble; the caller starts anew.
+void abdicate();

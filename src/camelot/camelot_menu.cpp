@@ -2,15 +2,18 @@
 // menu of the city's wonders, and one command carried out.
 #include "camelot/camelot.h"
 
-#include "arrival/arrival.h"
+#include "call/call.h"
 #include "door/door.h"
-#include "door/session.h"
+#include "intrigue/intrigue.h"
 #include "justice/justice.h"
 #include "messages/messages.h"
-#include "quest/roads.h"
-#include "quest/war.h"
+#include "roads/roads.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "war/war.h"
+#include "world/calendar.h"
+#include "world/monarchs.h"
+#include "world/players.h"
+#include "world/rankings.h"
 
 #include <string>
 
@@ -50,7 +53,7 @@ void show_camelot_commands() {
 }
 
 void leave_camelot() {
-    desert_streak = 0;
+    roads_session.desert_streak = 0;
     if (current_player.flags & FLAG_CONFINED) {
         print_text("\nThou are accosted by the royal guard, and informed that thou art not\n");
         print_text("permitted to leave Camelot until thy sentence of confinement is ended.\n\n");
@@ -102,7 +105,7 @@ void dispatch(int key) {
         break;
     case 'v': royal_vault(); break;
     case 'w': war_command(); break;
-    case 'x': leave_door();
+    case 'x': end_call();
     }
 }
 
@@ -110,11 +113,11 @@ void dispatch(int key) {
 
 void camelot_menu() {
     clear_screen();
-    if (carrier_lost()) leave_door();
+    if (carrier_lost()) end_call();
     camelot_header();
     // The beggar never comes on two displays running.
-    if (beggar_shown) {
-        beggar_shown = false;
+    if (intrigue_session.beggar_shown) {
+        intrigue_session.beggar_shown = false;
     } else if (random_below(12) == 0) {
         beggar();
         camelot_header();
@@ -126,5 +129,5 @@ void camelot_menu() {
     int key = get_choice(CAMELOT_KEYS, 0);
     print_text("\n");
     dispatch(key);
-    if (carrier_lost()) leave_door();
+    if (carrier_lost()) end_call();
 }

@@ -1,16 +1,19 @@
 // royal_status.cpp: the monarch's status screen: the crown's forces and purse,
 // the wages of the royal retinue and the palace guard, and the abdication by
 // which the crown passes to the richest other noble.
-#include "arrival/arrival.h"
+#include "camelot/camelot.h"
 
-#include "door/door.h"
-#include "door/session.h"
 #include "justice/justice.h"
 #include "messages/messages.h"
 #include "platform/platform.h"
 #include "term/kit.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/monarchs.h"
+#include "world/players.h"
+#include "world/rankings.h"
+#include "world/world_files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -137,7 +140,7 @@ void abdicate() {
     player_record& me = current_player;
     me.flags &= uint16_t(~FLAG_MONARCH);
     heir->flags |= FLAG_MONARCH;
-    monarch = heir;
+    monarch = int(heir - players);   // never the caller: he is the one stepping down
     std::strcpy(monarch_title, (heir->flags & FLAG_MALE) ? "King" : "Queen");
     std::snprintf(monarch_name, sizeof monarch_name, "%s %s", monarch_title, heir->game_name);
     std::strcpy(heir->last_date, today);
@@ -193,6 +196,6 @@ void royal_status() {
     print_text("\n");
     press_a_key();
     set_color(15);
-    new_day = false;
-    first_visit_today = false;
+    world_session.new_day = false;
+    world_session.first_visit_today = false;
 }

@@ -3,7 +3,7 @@
 #include "camelot/camelot.h"
 
 #include "term/term.h"
-#include "world/world.h"
+#include "world/players.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +19,7 @@ void royal_vault() {
     print_text("a tally sheet which reads as follows:\n");
     print_text("\n");
     set_color(3);
-    print_text(player_title(p));
+    print_text(player_title(p).text);
     print_text("\n");
     print_fmt("Thou hast %ld gold coins here\n", long(p.vault));
     print_fmt("Thou hast %ld gold coins in thy purse\n", long(p.gold));

@@ -3,7 +3,9 @@
 #include "camelot/camelot.h"
 
 #include "term/term.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -101,12 +103,12 @@ void collect_tax(int32_t tax, const char* title) {
     if (p.vault >= tax) {
         print_fmt("The tax will be deducted from thy account in the %s's vaults.\n", title);
         p.vault -= tax;
-        monarch->vault += tax;
+        the_monarch().vault += tax;
         tax = 0;
     } else {
         print_fmt("You haven't enough money in the %s's vault to pay thy taxes.\n", title);
         tax -= p.vault;
-        monarch->vault += p.vault;
+        the_monarch().vault += p.vault;
         p.vault = 0;
     }
 
@@ -114,13 +116,13 @@ void collect_tax(int32_t tax, const char* title) {
         print_text("There is not enough cash in thy purse to pay what thou still owest!\n");
         print_fmt("So we must impress some of your knights into the service of the %s!\n", title);
         tax -= p.gold;
-        monarch->gold += p.gold;
+        the_monarch().gold += p.gold;
         p.gold = 0;
     } else if (tax > 0) {
         p.gold -= tax;
         print_fmt("Thou hast now no money in the vault, and %ld gold pieces in thy purse.\n",
                   long(p.gold));
-        monarch->gold += tax;
+        the_monarch().gold += tax;
         tax = 0;
     }
 
@@ -143,7 +145,7 @@ void collect_tax(int32_t tax, const char* title) {
     if (tax > 0) {
         int32_t n = (tax + 24) / 25;
         p.potions = uint16_t(p.potions - n);
-        monarch->potions = uint16_t(monarch->potions + n);
+        the_monarch().potions = uint16_t(the_monarch().potions + n);
         print_fmt("Thou now hast no money, no retinue, and %d potions.\n", int(p.potions));
     }
 }
@@ -151,10 +153,10 @@ void collect_tax(int32_t tax, const char* title) {
 }  // namespace
 
 void taxman() {
-    const char* title = (monarch->flags & FLAG_MALE) ? "King" : "Queen";
+    const char* title = (the_monarch().flags & FLAG_MALE) ? "King" : "Queen";
     int rate = camelot.city->tax_rate;
     char caller[40];
-    std::snprintf(caller, sizeof caller, "%s", player_title(current_player));
+    std::snprintf(caller, sizeof caller, "%s", player_title(current_player).text);
 
     taxman_greeting(title, rate);
     int refusal = tribute_refusal_percent(caller);

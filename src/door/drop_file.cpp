@@ -3,6 +3,7 @@
 // on the port, the port's opening, and the entries written to the BBS log.
 #include "door/door.h"
 
+#include "call/call.h"
 #include "platform/platform.h"
 #include "serial/serial.h"
 #include "term/kit.h"
@@ -144,15 +145,4 @@ void open_port() {
     // driver from hanging the door here.
     for (int tries = 0; tries < 100 && serial_set_flow(door.port, true) != 0; ++tries) {
     }
-}
-
-void sysop_log(const char* text) {
-    if (std::strcmp(door.log_path, "NULL") == 0) return;
-    std::FILE* f = std::fopen(door.log_path, "a");
-    if (!f) return;
-    if (std::strcmp(door.bbs_type, "WWIV") == 0)
-        std::fprintf(f, "%s\n", text);
-    else
-        std::fprintf(f, "%s %s\n", door.user_name, text);
-    std::fclose(f);
 }

@@ -1,10 +1,10 @@
 // beggar.cpp: the old beggar at Camelot's gate: a coin for him buys a good
 // deed and, rarely, a square of the map; a kick costs five.
-#include "camelot/camelot.h"
+#include "intrigue/intrigue.h"
 
-#include "door/session.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/players.h"
 
 #include <cstdint>
 
@@ -70,7 +70,7 @@ void refuse_alms() {
 }  // namespace
 
 void beggar() {
-    beggar_shown = true;
+    intrigue_session.beggar_shown = true;
     print_text("\n");
     set_color(14);
     show_text_message(0, "BEGGAR", true);

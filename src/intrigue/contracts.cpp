@@ -2,10 +2,10 @@
 // armed when he arrives.
 #include "intrigue/intrigue.h"
 
-#include "door/session.h"
 #include "term/kit.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "world/players.h"
+#include "world/thugs.h"
 
 #include <cstdio>
 #include <cstring>

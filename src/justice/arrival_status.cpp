@@ -3,14 +3,16 @@
 // and where he stands.
 #include "justice/justice.h"
 
-#include "door/door.h"
-#include "door/session.h"
+#include "call/call.h"
 #include "intrigue/intrigue.h"
 #include "messages/record_file.h"
-#include "quest/war.h"
 #include "term/kit.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "war/war.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/world_files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -92,7 +94,7 @@ void show_forces(const char* title) {
 void list_fief(county_record& c) {
     city_record& city = *c.city;
     char line[96];
-    if (first_visit_today && (city.city_flags & CITY_SPARED)) {
+    if (world_session.first_visit_today && (city.city_flags & CITY_SPARED)) {
         int d = random_below(10) + 1;
         if (d < 3) {
             if (d > c.guards) d = c.guards;
@@ -137,7 +139,7 @@ void show_fiefs(const char* title) {
             city.treasury = 0;
         }
         if (elsewhere && c.guards != DRAGON_LAIR && std::strlen(city.owner) > 5 &&
-            std::strcmp(city.owner + 5, monarch->game_name) == 0) {
+            std::strcmp(city.owner + 5, the_monarch().game_name) == 0) {
             city.owner[0] = '\0';
             c.guards = 0;
             city.treasury = 0;
@@ -161,13 +163,13 @@ void show_fiefs(const char* title) {
 // settled from the purse, then in knights. True when knights walked out.
 bool daily_pay() {
     player_record& me = current_player;
-    if (std::strcmp(me.last_date, today) == 0 || saving_blocked) return false;
+    if (std::strcmp(me.last_date, today) == 0 || world_session.saving_blocked) return false;
     print_text("\n");
     print_fmt("Gold pieces in the vault   :  %5ld\n", long(me.vault));
     print_text("Thy daily stipend is       :    200\n");
     print_fmt("Wages for thy retinue      :- %5ld\n", long(me.knights) * 10);
     me.vault = me.vault + 200 - int32_t(me.knights) * 10;
-    print_fmt("The royal army numbers     :  %5u\n", unsigned(uint16_t(monarch->knights + camelot.guards)));
+    print_fmt("The royal army numbers     :  %5u\n", unsigned(uint16_t(the_monarch().knights + camelot.guards)));
     print_fmt("The palace guard numbers   :  %5u\n", unsigned(uint16_t(camelot.guards)));
     print_fmt("The crown's tax rate is    :  %5d%%\n", camelot.city ? camelot.city->tax_rate : 0);
     print_text("\n");
@@ -210,7 +212,7 @@ void where_thou_standest() {
     print_text("\n");
     press_a_key();
     set_color(15);
-    new_day = false;
+    world_session.new_day = false;
     if ((me.flags & FLAG_BANISHED) && at_camelot) {
         print_text("By Royal Decree, thou mayest not remain in Camelot!\n");
         press_a_key();
@@ -241,7 +243,7 @@ bool apply_penalties() {
     penalty_record p;
     while (read_penalty(f, p)) records.push_back(p);
     std::fclose(f);
-    std::string title = player_title(current_player);
+    std::string title = player_title(current_player).text;
     int16_t now = day_number(today);
     bool shown = false, removed = false;
     std::string kept;
@@ -262,12 +264,12 @@ bool apply_penalties() {
 }
 
 void arrival_status() {
-    if (penalties_due) {
+    if (justice_session.penalties_due) {
         find_contract_on_arrival();
         if (apply_penalties()) press_a_key();
-        penalties_due = false;
+        justice_session.penalties_due = false;
     }
-    std::string title = player_title(current_player);
+    std::string title = player_title(current_player).text;
     show_forces(title.c_str());
     show_fiefs(title.c_str());
     bool walked_out = daily_pay();
@@ -287,6 +289,6 @@ void arrival_status() {
     set_color(15);
     where_thou_standest();
     std::strcpy(me.last_date, today);
-    hearing_done = first_visit_today ? saving_blocked : true;
-    first_visit_today = false;
+    justice_session.hearing_done = world_session.first_visit_today ? world_session.saving_blocked : true;
+    world_session.first_visit_today = false;
 }

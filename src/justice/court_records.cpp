@@ -2,8 +2,8 @@
 // sentences, field by field in their fixed order.
 #include "justice/justice.h"
 
+#include "world/calendar.h"
 #include "world/record_io.h"
-#include "world/world.h"
 
 #include <string>
 

@@ -7,6 +7,14 @@
 #include <cstdio>
 #include <string>
 
+// The court's flags for one call; reset_justice_session starts them.
+struct justice_state {
+    bool hearing_done;    // the nobles' hearing is not to be offered
+    bool penalties_due;   // the arrival still has to apply the penalties
+};
+extern justice_state justice_session;
+void reset_justice_session();
+
 // ---- the court's records -------------------------------------------------------
 
 constexpr int DOCKET_RECORD_SIZE = 994;

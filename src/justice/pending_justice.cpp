@@ -1,7 +1,5 @@
 // pending_justice.cpp: place-holders until the court sits.
 #include "justice/justice.h"
 
-#include "door/session.h"
-
-void royal_hearing() { hearing_done = true; }
+void royal_hearing() { justice_session.hearing_done = true; }
 void monarch_court() {}

@@ -1,7 +1,6 @@
 // message_file.cpp: the carrier pigeon's record, its file form and the post.
 #include "messages/messages.h"
 
-#include "door/door.h"
 #include "messages/record_file.h"
 #include "term/term.h"
 #include "world/record_io.h"

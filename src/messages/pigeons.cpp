@@ -3,12 +3,12 @@
 // fall out of the file when it is next rewritten.
 #include "messages/messages.h"
 
-#include "door/door.h"
-#include "door/session.h"
+#include "call/call.h"
 #include "messages/record_file.h"
 #include "platform/platform.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/players.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // record_file.cpp: appends and the rewrite by copy of the shared record files.
 #include "messages/record_file.h"
 
-#include "door/door.h"
+#include "call/call.h"
 #include "platform/platform.h"
 
 #include <cstdio>

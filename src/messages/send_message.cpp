@@ -2,11 +2,11 @@
 // abdicating monarch leaves behind.
 #include "messages/messages.h"
 
-#include "door/door.h"
-#include "door/session.h"
+#include "call/call.h"
 #include "term/kit.h"
 #include "term/term.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/players.h"
 
 #include <cstdio>
 #include <cstring>
@@ -40,7 +40,7 @@ void ask_addressee() {
 
 bool is_another_player(const std::string& name) {
     for (int i = 0; i < player_count - 1; ++i) {
-        std::string title = player_title(players[i]);
+        std::string title = player_title(players[i]).text;
         to_upper(title.data());
         if (title == name) return true;
     }
@@ -83,7 +83,7 @@ bool compose(message_record& m) {
         set_color(15);
         print_text("\n");
         set_date(m, today);
-        set_sender(m, player_title(current_player));
+        set_sender(m, player_title(current_player).text);
         for (int i = 0; i < 4; ++i) {
             print_fmt("Enter line %d : ", i + 1);
             char line[41] = {};
@@ -113,7 +113,7 @@ void send_message() {
 
 void post_abdication_notice() {
     print_text("The following message hast been posted:\n");
-    std::string sender = player_title(current_player);
+    std::string sender = player_title(current_player).text;
     message_record to_heir{};
     set_recipient(to_heir, monarch_name);
     set_date(to_heir, today);

@@ -1,14 +1,14 @@
 // input.cpp: the caller's keys, from the line and the sysop's keyboard at
 // once, with the carrier and idle watch in every wait; single-key choices, line
-// input, and the stock replies that many Parts share.
+// input, and the stock replies that many screens share.
 #include "term/term.h"
 
-#include "door/door.h"
+#include "call/call.h"
 #include "platform/platform.h"
 #include "serial/serial.h"
-#include "world/world.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -22,7 +22,7 @@ bool last_was_cr = false;
 // The keyboard has ended or the BBS has hung up: the call ends as a lost
 // carrier would. During the goodbye itself an Enter stands in for the key.
 int keyboard_gone() {
-    if (!door.leaving) leave_door();
+    if (!door.leaving) end_call();
     return '\r';
 }
 
@@ -45,7 +45,7 @@ int remote_key() {
         if (serial_peek(door.port) >= 0) return serial_read(door.port) & 0x7F;
         last_beep = idle_check(start, last_beep);
         if (carrier_lost()) {
-            if (!door.leaving) leave_door();
+            if (!door.leaving) end_call();
             return '\r';   // the goodbye's key waits end with the line
         }
         int k = platform_console_read_key();
@@ -156,7 +156,7 @@ void press_a_key() {
 
 void jest_reply() {
     set_color(6);
-    if (current_player.flags & FLAG_MONARCH)
+    if (term_caller.is_monarch && term_caller.is_monarch())
         print_text("Your Majesty, this low humour doth not become thee!\n");
     else
         print_text("Thy wit draws thee ever closer to the headsman's axe!\n");
@@ -171,4 +171,10 @@ void rogue_rebuke() {
     set_color(15);
     show_text_message(0, "FOURLETTER", false);
     print_text("\n");
+}
+
+long read_number(int max) {
+    char line[16];
+    input_line(line, max);
+    return std::strtol(line, nullptr, 10);
 }

@@ -3,13 +3,14 @@
 // that end a call whose line has stalled or dropped.
 #include "term/term.h"
 
-#include "door/door.h"
+#include "call/call.h"
 #include "platform/platform.h"
 #include "serial/serial.h"
-#include "world/world.h"
 
 #include <cstdio>
 #include <cstring>
+
+caller_facts term_caller;
 
 namespace {
 
@@ -43,11 +44,11 @@ void send_built(const char* line, int n) {
 }
 
 // A line that a watchdog has given up on takes no more output: the goodbye
-// of leave_door goes to the local screen alone, so it cannot stall on the
-// same line and call leave_door again from within.
+// of the saving exit goes to the local screen alone, so it cannot stall on the
+// same line and end the call again from within.
 [[noreturn]] void give_up_on_the_line() {
     door.carrier_gone = true;
-    leave_door();
+    end_call();
 }
 
 }  // namespace
@@ -141,7 +142,7 @@ namespace {
 // The sysop sees who is playing: the caller's name in parentheses.
 void local_name_line() {
     char line[48];
-    int n = std::snprintf(line, sizeof line, "(%s)\r\n", current_player.bbs_name);
+    int n = std::snprintf(line, sizeof line, "(%s)\r\n", term_caller.bbs_name ? term_caller.bbs_name() : "");
     platform_console_write(line, size_t(n));
 }
 
@@ -150,7 +151,7 @@ void local_name_line() {
 void clear_screen() {
     platform_console_clear();
     if (!door.remote) return;
-    if (carrier_lost() && !door.leaving) leave_door();
+    if (carrier_lost() && !door.leaving) end_call();
     if (!door.ansi) {
         for (int i = 0; i < 24; ++i) print_text("\n");
         local_name_line();

@@ -5,6 +5,19 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
+
+// ---- who the caller is -------------------------------------------------------
+
+// What the terminal must know of the caller's record, which lives above it: his
+// BBS name for the sysop's name line under every cleared screen, and whether he
+// wears the crown (the jest's form of address). The world installs these when it
+// is reset; unset, the caller is nameless and no monarch.
+struct caller_facts {
+    const char* (*bbs_name)();
+    bool (*is_monarch)();
+};
+extern caller_facts term_caller;
 
 // ---- output -----------------------------------------------------------------
 
@@ -46,10 +59,21 @@ int get_choice(const char* allowed, int default_choice);
 void input_line(char* buffer, int max);
 // The centred "Press a Key" prompt, erased again after any key.
 void press_a_key();
+// Reads a line of at most `max` characters as a decimal number (0 when none).
+long read_number(int max);
 // The reply to a silly or negative answer.
 void jest_reply();
 // The rebuke for an offer the caller cannot pay.
 void rogue_rebuke();
+
+// ---- the watches of a key wait ------------------------------------------------
+
+// True when a remote caller's carrier has dropped (confirmed after 2 seconds),
+// or the BBS has signalled the hang-up.
+bool carrier_lost();
+// The idle watchdog of one key wait: bells after 2 minutes, the end of the call
+// (end_call) after 3.
+int32_t idle_check(int32_t start, int32_t last_beep);
 
 // ---- text messages and text files -------------------------------------------
 

@@ -3,7 +3,7 @@
 // missing or damaged data.
 #include "term/term.h"
 
-#include "door/door.h"
+#include "call/call.h"
 #include "platform/platform.h"
 #include "serial/serial.h"
 #include "term/kit.h"

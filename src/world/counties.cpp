@@ -1,8 +1,11 @@
 // counties.cpp: the 260 squares of the map and their cities: their file forms,
 // the square names, and the daily treasury step of a city.
-#include "world/world.h"
+#include "world/counties.h"
 
+#include "world/players.h"
+#include "world/rankings.h"
 #include "world/record_io.h"
+#include "world/world_files.h"
 
 #include <cstring>
 #include <utility>
@@ -120,7 +123,7 @@ void rank_players(player_record** order, rank_stats* stats) {
         if (c.terrain != 0 || index == CAMELOT_INDEX || !c.city) continue;
         if (std::strlen(c.city->owner) <= 7) continue;   // free, or "The Dragon"
         for (int i = 0; i < n; ++i)
-            if (std::strcmp(player_title(*order[i]), c.city->owner) == 0) {
+            if (std::strcmp(player_title(*order[i]).text, c.city->owner) == 0) {
                 stats[i].worth = int32_t(uint32_t(stats[i].worth) + uint32_t(int32_t(c.guards) * 20));
                 stats[i].cities = int16_t(stats[i].cities + 1);
                 break;

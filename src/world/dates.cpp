@@ -1,6 +1,6 @@
 // dates.cpp: today's date as the data files write it (M/D/YY) and the day
 // numbers by which sentences, contracts and messages age.
-#include "world/world.h"
+#include "world/calendar.h"
 
 #include <cstdlib>
 #include <cstring>

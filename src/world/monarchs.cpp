@@ -1,8 +1,9 @@
 // monarchs.cpp: the roll of coronations (tv2/monarchs.tvl): its 46-byte record
 // and the rulers of Camelot shown at key L.
-#include "world/world.h"
+#include "world/monarchs.h"
 
 #include "term/term.h"
+#include "world/calendar.h"
 #include "world/record_io.h"
 
 #include <cstdio>

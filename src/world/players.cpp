@@ -1,7 +1,8 @@
 // players.cpp: the player record, its 136-byte file form, and the small rules
-// every Part uses on it: titles, worth, the daily reset, the known map.
-#include "world/world.h"
+// the whole game uses on it: titles, worth, the daily reset, the known map.
+#include "world/players.h"
 
+#include "world/calendar.h"
 #include "world/record_io.h"
 
 #include <cstring>
@@ -9,9 +10,14 @@
 player_record players[MAX_PLAYERS];
 int player_count;
 player_record current_player;
-player_record* monarch;
+int monarch = MONARCH_NONE;
 char monarch_title[6];
 char monarch_name[37];
+char player_title_word[6];
+
+player_record& the_monarch() { return monarch == MONARCH_CALLER ? current_player : players[monarch]; }
+
+int move_limit() { return (current_player.flags & FLAG_MONARCH) ? 30 : 20; }
 
 void put_player(std::string& out, const player_record& r) {
     put_text(out, r.bbs_name, sizeof r.bbs_name);
@@ -57,15 +63,11 @@ bool write_player(std::FILE* f, const player_record& r) {
 
 bool is_monarch(const player_record& r) { return (r.flags & FLAG_MONARCH) != 0; }
 
-const char* player_title(const player_record& r) {
-    // A few rotating buffers, so that two titles can stand in one print_fmt.
-    static char buffers[8][37];
-    static int next = 0;
-    char* out = buffers[next];
-    next = (next + 1) % 8;
+noble_title player_title(const player_record& r) {
+    noble_title out;
     bool male = (r.flags & FLAG_MALE) != 0;
     const char* word = is_monarch(r) ? (male ? "King " : "Queen ") : (male ? "Lord " : "Lady ");
-    std::snprintf(out, 37, "%s%s", word, r.game_name);
+    std::snprintf(out.text, sizeof out.text, "%s%s", word, r.game_name);
     return out;
 }
 

@@ -1,6 +1,6 @@
 // random.cpp: the kingdom's dice: a 32-bit linear generator seeded from the
 // clock's low 16 bits, whose every draw is part of how a call plays out.
-#include "world/world.h"
+#include "world/calendar.h"
 
 namespace {
 uint32_t state = 0;

@@ -1,9 +1,11 @@
 // rankings.cpp: the royal pecking order, the monarch always first: on the
 // screen (Camelot key R) and as the top-ten bulletins the BBS shows its callers.
-#include "world/world.h"
+#include "world/rankings.h"
 
 #include "term/kit.h"
 #include "term/term.h"
+#include "world/counties.h"
+#include "world/players.h"
 
 #include <cstdio>
 #include <cstring>
@@ -46,7 +48,7 @@ std::string roll_line(const player_record& p, const rank_stats& s) {
     bool alike = names_match(without_newlines(p.game_name, game), without_newlines(p.bbs_name, bbs));
     const char* situation = std::strcmp(p.location, "M5") == 0 ? "In Camelot" : "Questing  ";
     char line[128];
-    std::snprintf(line, sizeof line, "%-36.36s %c  %6ld      %s      %2u\n", player_title(p),
+    std::snprintf(line, sizeof line, "%-36.36s %c  %6ld      %s      %2u\n", player_title(p).text,
                   alike ? ' ' : '*', long(s.worth), situation, unsigned(uint16_t(s.cities)));
     return line;
 }

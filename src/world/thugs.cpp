@@ -1,12 +1,13 @@
 // thugs.cpp: the contracts file of the thieves' den: its 158-byte record and the
 // pruning at the end of a call (the contract that struck, and the stale ones).
-#include "world/world.h"
+#include "world/thugs.h"
 
-#include "door/door.h"
-#include "door/session.h"
+#include "call/call.h"
 #include "platform/platform.h"
 #include "term/kit.h"
 #include "term/term.h"
+#include "world/calendar.h"
+#include "world/players.h"
 #include "world/record_io.h"
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 thug_record pending_contract;
+int contract_state;
 
 void put_thug_record(std::string& out, const thug_record& t) {
     put_text(out, t.victim, sizeof t.victim);

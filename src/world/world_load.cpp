@@ -1,9 +1,13 @@
 // world_load.cpp: the map read at the start of every call, its check, the
 // warlock's square for the session, and the reset that tests run between cases.
-#include "world/world.h"
+#include "world/world_files.h"
 
-#include "door/door.h"
+#include "call/call.h"
 #include "term/term.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/thugs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -71,11 +75,25 @@ void map_error(int index) {
     stop_program();
 }
 
+world_state world_session;
+
+namespace {
+
+const char* caller_bbs_name() { return current_player.bbs_name; }
+bool caller_is_monarch() { return (current_player.flags & FLAG_MONARCH) != 0; }
+
+}  // namespace
+
 void reset_world() {
+    world_session = world_state{};
+    world_session.saving_blocked = true;   // nothing is written until the caller is admitted
+    player_title_word[0] = '\0';
+    contract_state = 0;
+    term_caller = caller_facts{caller_bbs_name, caller_is_monarch};
     for (player_record& p : players) p = player_record{};
     player_count = 0;
     current_player = player_record{};
-    monarch = nullptr;
+    monarch = MONARCH_NONE;
     monarch_title[0] = '\0';
     monarch_name[0] = '\0';
     for (int i = 0; i < COUNTY_COUNT; ++i) {

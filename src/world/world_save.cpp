@@ -1,12 +1,12 @@
-// world_save.cpp: the saving exit: the bulletins, the counties and users files
-// written so that a crash or a full disk never costs the kingdom, the contracts
-// pruned, and the goodbye.
-#include "world/world.h"
+// world_save.cpp: the counties and users files written so that a crash or a
+// full disk never costs the kingdom.
+#include "world/world_files.h"
 
-#include "door/door.h"
-#include "door/session.h"
+#include "call/call.h"
 #include "platform/platform.h"
 #include "term/term.h"
+#include "world/counties.h"
+#include "world/players.h"
 #include "world/record_io.h"
 
 #include <string>
@@ -76,17 +76,4 @@ bool save_world() {
         if (!ok) platform_remove(f.fresh);
     }
     return ok;
-}
-
-void leave_door() {
-    if (door.leaving) quit_door();   // never entered twice
-    print_text("\n\n\nReturning you to your BBS...\n\n");
-    door.leaving = true;
-    if (!saving_blocked && player_count != 0) {
-        rankings(true);
-        // A failed save keeps yesterday's world; the contracts stay with it.
-        if (save_world()) prune_thugs_file();
-    }
-    clear_screen();
-    quit_door();
 }

@@ -3,6 +3,8 @@
 // calls of a day, and the kingdom's day turned once, each read back from the
 // files the call left.
 #include "session/arrival_steps.h"
+#include "world/counties.h"
+#include "world/players.h"
 
 #include <cstring>
 #include <filesystem>

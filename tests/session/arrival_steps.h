@@ -4,6 +4,7 @@
 
 #include "kingdom_files.h"
 #include "session/session.h"
+#include "world/players.h"
 
 #include <csignal>
 #include <cstring>
@@ -35,7 +36,7 @@ inline void pass_noble_status(session& s) {
 // screen is waiting for him) the caller hangs up, and the call ends through
 // the saving exit.
 inline void hang_up(session& s) {
-    (void)s.expect("\033[2J\033[H", 3);
+    s.settle(5);
     s.signal(SIGHUP);
     EXPECT_EQ(s.wait_exit(), 0);
 }

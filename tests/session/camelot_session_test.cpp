@@ -3,6 +3,8 @@
 // confined noble kept in, and the monarch's tax rate, read back from the files.
 #include "justice/justice.h"
 #include "session/arrival_steps.h"
+#include "world/counties.h"
+#include "world/players.h"
 
 #include <cstring>
 
@@ -34,8 +36,8 @@ protected:
     // Waits for the Camelot menu's prompt; a beggar met on the way is kicked.
     void to_prompt(session& s) {
         for (int tries = 0; tries < 300; ++tries) {
-            if (s.expect("Enter your selection : ", 0.1)) return;
-            if (s.expect("Do you give him a piece of gold?  ", 0)) {
+            if (s.maybe("Enter your selection : ", 0.1)) return;
+            if (s.maybe("Do you give him a piece of gold?  ", 0)) {
                 beggar_met = true;
                 s.type("n");
                 past(s, "You chuckle at the epithet");

@@ -4,6 +4,8 @@
 #include "justice/justice.h"
 #include "messages/messages.h"
 #include "session/arrival_steps.h"
+#include "world/counties.h"
+#include "world/players.h"
 
 #include <cstring>
 

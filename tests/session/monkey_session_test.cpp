@@ -3,6 +3,7 @@
 // when the BBS hangs up, and must leave a kingdom that tv2edit finds sound.
 #include "kingdom_files.h"
 #include "session/session.h"
+#include "world/players.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -45,8 +46,11 @@ bool kingdom_sound(const kingdom& k) {
 
 }  // namespace
 
-TEST(monkey, nonsense_never_breaks_the_door_or_the_kingdom) {
-    for (unsigned seed = 1; seed <= 4; ++seed) {
+class monkey : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(monkey, nonsense_never_breaks_the_door_or_the_kingdom) {
+    {
+        unsigned seed = GetParam();
         kingdom k;
         ASSERT_TRUE(k.lay_out());
         seat_nobles(k);
@@ -58,7 +62,7 @@ TEST(monkey, nonsense_never_breaks_the_door_or_the_kingdom) {
             session s(k.dir, {}, {{"TV2_SEED", std::to_string(seed)}, {"TV2_DATE", date}});
             for (int burst = 0; burst < 40 && !s.seen("Returning you to your BBS"); ++burst) {
                 s.type(nonsense(dice, 10));
-                s.expect("\x01never", 0.05);   // let the door read and answer
+                s.settle(5);   // the door has read the burst and waits for more
             }
             s.signal(SIGHUP);
             EXPECT_EQ(s.wait_exit(5), 0) << "seed " << seed << " " << date << "\n"
@@ -68,3 +72,5 @@ TEST(monkey, nonsense_never_breaks_the_door_or_the_kingdom) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(seeds, monkey, ::testing::Values(1u, 2u, 3u, 4u));

@@ -1,11 +1,15 @@
 // roads_session_test.cpp: whole calls out on the roads of the kingdom: the
 // caller arrives away from Camelot, marches, quaffs, scouts and leaves, and
 // the files he leaves behind say what became of him.
-#include "session/session.h"
-
-#include "door/door.h"
+#include "kingdom/kingdom.h"
 #include "platform/console_script.h"
-#include "world/world.h"
+#include "roads/roads.h"
+#include "session/session.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/thugs.h"
+#include "world/world_files.h"
 
 #include <cstring>
 #include <filesystem>
@@ -50,8 +54,7 @@ struct road_kingdom {
         auto back = std::filesystem::current_path();
         std::filesystem::current_path(k.dir);
         script_console_start("");
-        reset_door_state();
-        reset_world();
+        reset_session();
         load_world();
         change();
         std::string bytes = counties_file_bytes();

@@ -7,6 +7,7 @@
 #include "kingdom_files.h"
 #include "session/session.h"
 #include "unit/pty_line.h"
+#include "world/players.h"
 
 #include <algorithm>
 #include <csignal>

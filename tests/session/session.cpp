@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -66,6 +68,7 @@ session::session(const std::string& dir, const std::vector<std::string>& args, c
     ws.ws_col = 80;
     pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
+    if (pid_ > 0) slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
     if (pid_ == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
         ::setenv("TV2_DATE", "12/22/2026", 1);
@@ -85,6 +88,7 @@ session::~session() {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
+    if (slave_ >= 0) ::close(slave_);
     if (master_ >= 0) ::close(master_);
 }
 
@@ -111,7 +115,53 @@ void session::type(const std::string& keys) {
     }
 }
 
+namespace {
+
+// True when the process sleeps in poll or select: the door's key waits.
+bool in_a_key_wait(int pid) {
+    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+    std::string where;
+    std::getline(wchan, where);
+    return where.find("poll") != std::string::npos || where.find("select") != std::string::npos;
+}
+
+}  // namespace
+
+bool session::settle(double timeout_s) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    int calm = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pump(5);
+        int st;
+        if (!exited_ && ::waitpid(pid_, &st, WNOHANG) == pid_) {
+            exited_ = true;
+            status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        }
+        if (exited_) return false;
+        int unread = 0, unshown = 0;
+        if (slave_ >= 0) ::ioctl(slave_, FIONREAD, &unread);
+        ::ioctl(master_, FIONREAD, &unshown);
+        // Twice in a row, so that a wait between two screens is not mistaken for one.
+        calm = (unread == 0 && unshown == 0 && in_a_key_wait(pid_)) ? calm + 1 : 0;
+        if (calm >= 2) return true;
+    }
+    return false;
+}
+
+bool session::maybe(const std::string& text, double timeout_s) {
+    bool failed = failed_;
+    bool found = bool(expect_text(text, timeout_s));
+    failed_ = failed;
+    return found;
+}
+
 ::testing::AssertionResult session::expect(const std::string& text, double timeout_s) {
+    if (failed_)
+        return ::testing::AssertionFailure() << "not looked for \"" << text << "\": an earlier screen was wrong";
+    return expect_text(text, timeout_s);
+}
+
+::testing::AssertionResult session::expect_text(const std::string& text, double timeout_s) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
     for (;;) {
         size_t at = output_.find(text, mark_);
@@ -131,6 +181,7 @@ void session::type(const std::string& keys) {
             }
         }
     }
+    failed_ = true;
     return ::testing::AssertionFailure()
            << "never saw \"" << text << "\"; after the last match the screen showed:\n"
            << strip_ansi(output_.substr(mark_));

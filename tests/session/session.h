@@ -41,7 +41,14 @@ public:
     // Types keys at the sysop's keyboard (local play) as they are.
     void type(const std::string& keys);
     // Waits until `text` appears after the last match; the match moves past it.
+    // After one failure every later expect of the session fails at once, so a
+    // wrong screen is reported once and costs one wait.
     ::testing::AssertionResult expect(const std::string& text, double timeout_s = 20);
+    // The same for a screen that may or may not come: no failure is recorded.
+    bool maybe(const std::string& text, double timeout_s);
+    // Waits until the door has read every key typed and sits in a key wait
+    // with nothing more to show; false when it ended or did not settle in time.
+    bool settle(double timeout_s = 20);
     // True when `text` appears anywhere in what was shown so far.
     bool seen(const std::string& text) { pump(0); return output_.find(text) != std::string::npos; }
     // Everything written to the screen so far, and what came after the last match.
@@ -56,8 +63,11 @@ public:
 
 private:
     void pump(int timeout_ms);
+    ::testing::AssertionResult expect_text(const std::string& text, double timeout_s);
     int pid_ = -1;
     int master_ = -1;
+    int slave_ = -1;       // our own handle on the door's side, to see its unread keys
+    bool failed_ = false;  // an expect has failed: later ones fail at once
     int status_ = -1;
     bool exited_ = false;
     std::string output_;

@@ -3,6 +3,9 @@
 // hers in the counties file after she leaves; a lady who storms Camelot takes
 // the placeholder king's crown, and the saved files show the new reign.
 #include "session/session.h"
+#include "war/war.h"
+#include "world/counties.h"
+#include "world/players.h"
 #include "kingdom_files.h"
 
 #include <cstring>
@@ -13,7 +16,8 @@ namespace {
 bool press_on_until(session& s, const std::string& text) {
     for (int i = 0; i < 40; ++i) {
         if (s.seen(text)) return true;
-        if (s.expect("Press a Key", 1)) s.type(" ");
+        s.settle();
+        if (s.maybe("Press a Key", 0)) s.type(" ");
     }
     return s.seen(text);
 }

@@ -2,7 +2,10 @@
 // start, its faults as the sysop and the caller see them, and no trace left by
 // a caller who hangs up before he is admitted.
 #include "session/session.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/world_files.h"
 
 #include <csignal>
 #include <algorithm>
@@ -113,7 +116,7 @@ void play_one_call(kingdom& k) {
     EXPECT_TRUE(s.expect("Prithee be patient as thy arrival is announced."));
     for (int i = 0; i < 12 && !s.seen("Returning you to your BBS..."); ++i) {
         s.type("\r");
-        s.expect("Press", 1);
+        s.settle();
     }
     s.signal(SIGHUP);
     EXPECT_EQ(s.wait_exit(), 0);

@@ -3,8 +3,11 @@
 // log in sysmsgs.tv2, and seeds chosen for the draws a case needs.
 #pragma once
 
-#include "door/session.h"
+#include "call/call.h"
 #include "unit/in_kingdom.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
 #include "kingdom_files.h"
 
 #include <algorithm>
@@ -60,7 +63,7 @@ protected:
         players[1] = make_noble("JANE ROE", "Gwen", 0);
         current_player = make_noble("JOHN DOE", "Bors", FLAG_MALE);
         player_count = 3;
-        monarch = &players[0];
+        monarch = 0;
         std::strcpy(monarch_title, "King");
         std::strcpy(monarch_name, "King Arthur");
         std::strcpy(player_title_word, "Lord");

@@ -1,8 +1,11 @@
 // battle_test.cpp: battles round by round, the attack with its ransom, its
 // capture of cities and the beaten attacker's fate, the capture of a fief,
 // the hunt and the rival met on the road.
-#include "quest/war.h"
 #include "unit/war_kingdom.h"
+#include "war/war.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
 
 using battles = war_kingdom;
 
@@ -255,7 +258,7 @@ TEST_F(battles, a_rival_on_the_plain_is_only_a_banner) {
     stand_at("E2");
     ASSERT_TRUE(play("x", [] { rival_encounter(0); }));
     EXPECT_TRUE(shown("bearing the coat of arms of Lord Gawain."));
-    EXPECT_TRUE(rival_seen);
+    EXPECT_TRUE(war_session.rival_seen);
     EXPECT_EQ(players[0].knights, 30);
 }
 

@@ -1,8 +1,10 @@
 // beggar_test.cpp: the beggar at the gate: alms from a full or an empty purse,
 // the map gift that marks only unknown squares, the kick; and the Camelot
 // narration blocks found where the code looks for them.
-#include "camelot/camelot.h"
+#include "intrigue/intrigue.h"
 #include "unit/in_camelot.h"
+#include "world/calendar.h"
+#include "world/players.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -30,7 +32,7 @@ TEST_F(beggar_test, empty_purse_gives_nothing) {
               std::string::npos);
     EXPECT_EQ(current_player.gold, 0);
     EXPECT_EQ(current_player.good_deeds, 2);
-    EXPECT_TRUE(beggar_shown);
+    EXPECT_TRUE(intrigue_session.beggar_shown);
     EXPECT_EQ(s.substr(s.size() - 5), "<CLS>");
 }
 

@@ -1,9 +1,14 @@
 // camelot_menu_test.cpp: the Camelot menu as a caller meets it: the header,
 // the command line and menus, the keys it answers and refuses, leaving the
 // city, the personal options, and the shipped menu and help files.
+#include "call/call.h"
 #include "camelot/camelot.h"
-#include "door/door.h"
+#include "intrigue/intrigue.h"
+#include "roads/roads.h"
 #include "unit/in_camelot.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
 
 #include <fstream>
 #include <set>
@@ -12,7 +17,7 @@ class camelot_menu_test : public in_camelot {
 protected:
     void SetUp() override {
         in_camelot::SetUp();
-        beggar_shown = true;   // no beggar unless a test asks for him
+        intrigue_session.beggar_shown = true;   // no beggar unless a test asks for him
     }
 };
 
@@ -38,7 +43,7 @@ TEST_F(camelot_menu_test, expert_command_lines_of_noble_and_monarch) {
     EXPECT_NE(s.find(NOBLE_LINE + "Enter your selection : "), std::string::npos) << s;
 
     crown_caller();
-    beggar_shown = true;
+    intrigue_session.beggar_shown = true;
     s = run(camelot_menu, "");
     EXPECT_NE(s.find("Ruled by the Magnificent King Gawain!"), std::string::npos);
     EXPECT_NE(s.find(MONARCH_LINE + "Enter your selection : "), std::string::npos) << s;
@@ -55,13 +60,13 @@ TEST_F(camelot_menu_test, full_menus_and_the_tax_line) {
     EXPECT_EQ(s.find("Commands:"), std::string::npos);
 
     crown_caller();
-    beggar_shown = true;
+    intrigue_session.beggar_shown = true;
     s = run(camelot_menu, "");
     EXPECT_NE(s.find("\n   (T)  Set the Tax Rate in Camelot\r\nEnter your selection : "),
               std::string::npos) << s;
 
     current_player.flags |= FLAG_NARROW;
-    beggar_shown = true;
+    intrigue_session.beggar_shown = true;
     s = run(camelot_menu, "");
     EXPECT_NE(s.find("     (V)  The Vault   (?)  Expert Mode\r\n"), std::string::npos);
     EXPECT_NE(s.find("\n     (T)  Set the Tax Rate in Camelot\r\nEnter your selection : "),
@@ -128,7 +133,7 @@ TEST_F(camelot_menu_test, war_needs_fifteen_knights_and_a_rival) {
     for (auto& c : cases) {
         current_player.knights = c.knights;
         if (c.king) crown_caller();
-        beggar_shown = true;
+        intrigue_session.beggar_shown = true;
         bool ended = false;
         std::string s = run(camelot_menu, "w ", &ended);
         if (c.refusal) {
@@ -147,7 +152,7 @@ TEST_F(camelot_menu_test, war_needs_fifteen_knights_and_a_rival) {
 TEST_F(camelot_menu_test, confined_caller_cannot_leave) {
     current_player.flags |= FLAG_EXPERT | FLAG_CONFINED;
     current_player.gold = 1000;
-    desert_streak = 3;
+    roads_session.desert_streak = 3;
     bool ended = false;
     std::string s = run(camelot_menu, "q ", &ended);
     EXPECT_FALSE(ended);
@@ -156,8 +161,8 @@ TEST_F(camelot_menu_test, confined_caller_cannot_leave) {
               std::string::npos);
     EXPECT_EQ(s.find("Taxman"), std::string::npos);
     EXPECT_EQ(current_player.gold, 1000);
-    EXPECT_EQ(desert_streak, 0);
-    EXPECT_FALSE(questing_from_camelot);
+    EXPECT_EQ(roads_session.desert_streak, 0);
+    EXPECT_FALSE(roads_session.questing_from_camelot);
 }
 
 // Q: a noble pays the Taxman on his way to the roads; the monarch goes untaxed.
@@ -171,7 +176,7 @@ TEST_F(camelot_menu_test, leaving_meets_the_taxman_unless_monarch) {
     EXPECT_EQ(players[0].gold, 120);
 
     crown_caller();
-    beggar_shown = true;
+    intrigue_session.beggar_shown = true;
     s = run(camelot_menu, "q ");
     EXPECT_EQ(s.find("Taxman"), std::string::npos);
     EXPECT_EQ(current_player.gold, 880);
@@ -190,7 +195,7 @@ TEST_F(camelot_menu_test, question_mark_toggles_and_redraws) {
     EXPECT_NE(s.rfind(NOBLE_LINE), std::string::npos);
 
     current_player.flags &= uint16_t(~FLAG_EXPERT);
-    beggar_shown = true;
+    intrigue_session.beggar_shown = true;
     seed_where([] { return random_below(12) != 0 && random_below(12) != 0; });
     s = run(camelot_menu, "??");
     EXPECT_FALSE(current_player.flags & FLAG_EXPERT);
@@ -203,13 +208,13 @@ TEST_F(camelot_menu_test, question_mark_toggles_and_redraws) {
 TEST_F(camelot_menu_test, beggar_never_on_two_displays_running) {
     current_player.flags |= FLAG_EXPERT;
     current_player.gold = 10;
-    beggar_shown = false;
+    intrigue_session.beggar_shown = false;
     seed_where([] { return random_below(12) == 0; });
     std::string s = run(camelot_menu, "y t");
     EXPECT_NE(s.find("for a poor starving old man without shelter."), std::string::npos);
     EXPECT_EQ(count(s, "THOU ART IN CAMELOT"), 2u);
     EXPECT_EQ(count(s, "<CLS>"), 2u);   // the menu's and the beggar's parting one
-    EXPECT_TRUE(beggar_shown);
+    EXPECT_TRUE(intrigue_session.beggar_shown);
     EXPECT_EQ(current_player.gold, 9);
 
     seed_random(7);
@@ -217,13 +222,13 @@ TEST_F(camelot_menu_test, beggar_never_on_two_displays_running) {
     seed_random(7);
     s = run(camelot_menu, "t");
     EXPECT_EQ(s.find("starving"), std::string::npos);
-    EXPECT_FALSE(beggar_shown);
+    EXPECT_FALSE(intrigue_session.beggar_shown);
     EXPECT_EQ(random_below(1000), next);   // no roll was made
 
     seed_where([] { return random_below(12) != 0; });
     s = run(camelot_menu, "t");
     EXPECT_EQ(s.find("starving"), std::string::npos);
-    EXPECT_FALSE(beggar_shown);
+    EXPECT_FALSE(intrigue_session.beggar_shown);
 }
 
 // A, O, E: the sages, the ordering page and the personal options.
@@ -233,12 +238,12 @@ TEST_F(camelot_menu_test, instructions_ordering_and_options) {
     EXPECT_NE(s.find("5 The Crown: Taxes, Wages and the Royal Guard"), std::string::npos) << s;
     EXPECT_NE(s.find("Hint & Tips booklet"), std::string::npos);
 
-    beggar_shown = true;
+    intrigue_session.beggar_shown = true;
     s = run(camelot_menu, "o ");
     EXPECT_NE(s.find("<CLS>\r\n                  Information on Ordering Torvasken! II"),
               std::string::npos) << s;
 
-    beggar_shown = true;
+    intrigue_session.beggar_shown = true;
     door.ansi = false;
     run(camelot_menu, "ealq");
     EXPECT_TRUE(current_player.flags & FLAG_ANSI);

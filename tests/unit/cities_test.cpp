@@ -1,7 +1,9 @@
 // cities_test.cpp: the city visit for owner, stranger and monarch, the royal
 // tribute, the garrison and its orders, the leaders' fate, the royal patrol.
-#include "quest/war.h"
 #include "unit/war_kingdom.h"
+#include "war/war.h"
+#include "world/counties.h"
+#include "world/players.h"
 
 using cities_war = war_kingdom;
 

@@ -1,11 +1,13 @@
 // court_records_test.cpp: the byte layouts of the court's records and the
 // pigeon's, the age at which a sentence is spent, and the shared record file's
 // whole-record reads, torn-tail appends and rewrite by copy.
+#include "call/call.h"
 #include "justice/justice.h"
 #include "messages/messages.h"
 #include "messages/record_file.h"
 #include "platform/platform.h"
 #include "unit/in_kingdom.h"
+#include "world/calendar.h"
 
 #include <cstring>
 

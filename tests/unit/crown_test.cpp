@@ -2,8 +2,12 @@
 // success's hoard, and the change of monarch in its order: titles, vault,
 // the walk of the counties, the placeholder king, the pardon, the roll of
 // monarchs, the notices, the court files, the palace guard.
-#include "quest/war.h"
 #include "unit/war_kingdom.h"
+#include "war/war.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/world_files.h"
 
 #include <fstream>
 
@@ -160,7 +164,7 @@ TEST_F(coronation, the_old_monarch_loses_vault_crown_and_palace_and_is_told) {
     EXPECT_STREQ(players[king].location, "M5");
     EXPECT_STREQ(current_player.location, "M5");
     EXPECT_FALSE(is_monarch(players[king]));
-    EXPECT_EQ(monarch, &current_player);
+    EXPECT_EQ(monarch, MONARCH_CALLER);
     EXPECT_STREQ(monarch_title, "Queen");
     EXPECT_STREQ(player_title_word, "Queen");   // so the rest of her call addresses her
     EXPECT_EQ(camelot.guards, 0);
@@ -205,7 +209,7 @@ TEST_F(coronation, the_placeholder_king_is_removed_not_told_and_gone_from_the_us
     auto notes = messages();
     ASSERT_EQ(notes.size(), 1u);   // the crier's notice alone
     EXPECT_STREQ(notes[0].lines[0], "Arthur the Impotent is ousted");
-    saving_blocked = false;
+    world_session.saving_blocked = false;
     ASSERT_TRUE(save_world());
     std::string users = read("tv2/users.tvl");
     ASSERT_EQ(users.size(), 2u * PLAYER_RECORD_SIZE);

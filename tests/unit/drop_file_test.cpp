@@ -1,6 +1,9 @@
 // drop_file_test.cpp: who the caller is, from both drop-file styles: the sysop
 // rules, local play, time left, short and over-long files.
-#include "door/session.h"
+#include "call/call.h"
+#include "door/door.h"
+#include "kingdom/kingdom.h"
+#include "term/term.h"
 #include "unit/in_kingdom.h"
 
 #include <cstring>
@@ -35,7 +38,7 @@ TEST_F(drop_file, rbbs_caller_sysop_rules_and_time) {
         {"JANE", "SYSOP", "COM0", true, "JOHN SMITH", false},
     };
     for (auto& c : cases) {
-        reset_door_state();
+        reset_session();
         write("dorinfo1.def", dorinfo(c.com, c.first, c.last));
         read_drop_file("dorinfo1.def");
         EXPECT_EQ(door.is_sysop, c.sysop) << c.first;

@@ -3,9 +3,11 @@
 // in the test's tv2/.
 #pragma once
 
-#include "door/session.h"
+#include "call/call.h"
 #include "unit/in_kingdom.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
 
 #include <cstring>
 #include <functional>
@@ -34,7 +36,7 @@ protected:
         std::strcpy(king.game_name, "Arthur");
         std::strcpy(king.location, "M5");
         king.flags = FLAG_MONARCH | FLAG_MALE;
-        monarch = &king;
+        monarch = 0;
         std::strcpy(monarch_name, "King Arthur");
         std::strcpy(camelot.city->owner, monarch_name);
         player_count = 2;
@@ -50,7 +52,7 @@ protected:
     void crown_caller() {
         players[0].flags = FLAG_MALE;
         current_player.flags |= FLAG_MONARCH;
-        monarch = &current_player;
+        monarch = MONARCH_CALLER;
         std::strcpy(monarch_name, "King Gawain");
         std::strcpy(player_title_word, "King");
     }

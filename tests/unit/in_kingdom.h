@@ -2,9 +2,9 @@
 // temporary directory (with its own tv2/), on the scripted console.
 #pragma once
 
-#include "door/door.h"
+#include "call/call.h"
+#include "kingdom/kingdom.h"
 #include "platform/console_script.h"
-#include "world/world.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,16 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+
+// Runs f as the top of the program would: a call that ends runs the saving exit.
+template <class F>
+void as_the_top(F f) {
+    try {
+        f();
+    } catch (const call_ended&) {
+        leave_door();
+    }
+}
 
 class in_kingdom : public ::testing::Test {
 protected:
@@ -21,8 +31,7 @@ protected:
         old_ = std::filesystem::current_path();
         std::filesystem::create_directories(dir_ + "/tv2");
         std::filesystem::current_path(dir_);
-        reset_door_state();
-        reset_world();
+        reset_session();
         script_console_start("");
     }
     void TearDown() override {
@@ -43,7 +52,7 @@ protected:
     template <class F>
     bool ends(F f, int* status = nullptr) {
         try {
-            f();
+            as_the_top(f);
         } catch (const door_exit& e) {
             if (status) *status = e.status;
             return true;

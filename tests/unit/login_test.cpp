@@ -1,8 +1,13 @@
 // login_test.cpp: the users file read at arrival, the caller and the monarch
 // found, the kingdom's day turned once a calendar day, and the dragon's step.
 #include "arrival/arrival.h"
-#include "quest/war.h"
+#include "call/call.h"
 #include "unit/arrival_kingdom.h"
+#include "war/war.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/world_files.h"
 
 #include <cstring>
 
@@ -28,18 +33,18 @@ TEST_F(login_test, the_callers_record_is_taken_out_and_the_others_keep_their_ord
     EXPECT_STREQ(players[0].game_name, "Arthur");
     EXPECT_STREQ(players[1].game_name, "Gwen");
     EXPECT_STREQ(current_player.game_name, "Bors");
-    EXPECT_EQ(monarch, &players[0]);
+    EXPECT_EQ(monarch, 0);
     EXPECT_STREQ(monarch_name, "King Arthur");
     EXPECT_STREQ(player_title_word, "Lord");
     EXPECT_TRUE(door.ansi);
     EXPECT_EQ(door.line_width, 40);
     // He turned the day: the others are renewed, his own reset waits for him.
-    EXPECT_TRUE(new_day);
+    EXPECT_TRUE(world_session.new_day);
     EXPECT_EQ(players[1].moves_used, 0);
     EXPECT_EQ(players[1].jousts_used, 0);
     EXPECT_FALSE(players[1].flags & FLAG_DAY_MARK);
     EXPECT_EQ(current_player.moves_used, 12);
-    EXPECT_STREQ(monarch->last_date, "12/22/26");
+    EXPECT_STREQ(the_monarch().last_date, "12/22/26");
     EXPECT_EQ(camelot.city->treasury, 1);
 }
 
@@ -60,14 +65,14 @@ TEST_F(login_test, the_bbs_name_must_match_exactly) {
     script_console_start("");   // the scribe's question meets a hang-up
     EXPECT_TRUE(ends([] { login("john doe"); }));
     EXPECT_TRUE(shown("Wilt thou swear"));
-    EXPECT_TRUE(saving_blocked);
+    EXPECT_TRUE(world_session.saving_blocked);
 }
 
 TEST_F(login_test, the_monarch_turning_the_day_keeps_his_own_reset_for_later) {
     three_in_file();
     std::strcpy(door.user_name, "SYSOP");
     login("SYSOP");
-    EXPECT_EQ(monarch, &current_player);
+    EXPECT_EQ(monarch, MONARCH_CALLER);
     EXPECT_STREQ(player_title_word, "King");
     EXPECT_EQ(player_count, 3);
     EXPECT_TRUE(current_player.flags & FLAG_DAY_MARK);
@@ -89,7 +94,7 @@ TEST_F(login_test, a_second_login_the_same_day_taxes_nobody_again) {
     counties[county_index(dragon.c_str())].guards = DRAGON_LAIR;
     std::strcpy(door.user_name, "JANE ROE");
     login("JANE ROE");
-    EXPECT_FALSE(new_day);
+    EXPECT_FALSE(world_session.new_day);
     EXPECT_EQ(cities[23].treasury, 36);
     EXPECT_EQ(camelot.city->treasury, 0);
     EXPECT_EQ(dragon_location, dragon);

@@ -1,7 +1,10 @@
 // marching_test.cpp: the compass march and its edges, the realm beyond the map,
 // and the potion journey with its refusals, its price and the spoiled potion.
-#include "quest/roads.h"
+#include "roads/roads.h"
 #include "unit/roads_kingdom.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
 
 using marching = roads_kingdom;
 
@@ -116,10 +119,10 @@ TEST_F(marching, a_throw_of_one_loses_the_whole_retinue) {
 }
 
 TEST_F(marching, march_clears_the_gauntlet) {
-    gauntlet_flung = true;
+    roads_session.gauntlet_flung = true;
     script_console_start("+\r ");
     march();
-    EXPECT_FALSE(gauntlet_flung);
+    EXPECT_FALSE(roads_session.gauntlet_flung);
 }
 
 TEST_F(marching, the_beaten_attacker_with_no_moves_is_sent_home) {

@@ -1,7 +1,9 @@
 // pigeons_test.cpp: the pigeons read at arrival (kept, deleted, expired, the
 // file rewritten only when something went), and the sending dialogue.
+#include "call/call.h"
 #include "messages/messages.h"
 #include "unit/arrival_kingdom.h"
+#include "world/players.h"
 
 #include <cstring>
 #include <sys/stat.h>
@@ -34,7 +36,7 @@ protected:
     void crown_bors() {
         current_player.flags |= FLAG_MONARCH;
         players[0].flags &= uint16_t(~FLAG_MONARCH);
-        monarch = &current_player;
+        monarch = MONARCH_CALLER;
         std::strcpy(player_title_word, "King");
     }
 };

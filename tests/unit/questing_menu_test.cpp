@@ -1,7 +1,10 @@
 // questing_menu_test.cpp: the caller's situation, the commands each square
 // allows, the expert prompt, the silent refusals and the menu's own messages.
-#include "quest/roads.h"
+#include "call/call.h"
+#include "roads/roads.h"
 #include "unit/roads_kingdom.h"
+#include "world/counties.h"
+#include "world/players.h"
 
 using questing = roads_kingdom;
 
@@ -168,17 +171,17 @@ TEST_F(questing, the_hunt_asks_for_coins_first) {
 
 TEST_F(questing, return_to_camelot_and_the_banished) {
     std::strcpy(current_player.location, "M5");
-    questing_from_camelot = true;
+    roads_session.questing_from_camelot = true;
     script_console_start("r");
     questing_menu();
-    EXPECT_FALSE(questing_from_camelot);
+    EXPECT_FALSE(roads_session.questing_from_camelot);
     EXPECT_TRUE(shown("    (R)  Return to the Main Menu\r\n"));
 
     current_player.flags |= FLAG_BANISHED;
     script_console_start("r m ");
     questing_menu();
     EXPECT_TRUE(shown("Thou hast been banished from Camelot and art forbidden to enter the city!"));
-    EXPECT_TRUE(questing_from_camelot);   // kept while he stands at M5
+    EXPECT_TRUE(roads_session.questing_from_camelot);   // kept while he stands at M5
 }
 
 TEST_F(questing, ordering_redisplays_and_the_wise_men_advise) {

@@ -1,7 +1,11 @@
 // registration_test.cpp: the scribe's refusals: a name already borne, a BBS
 // name too brief to serve, and the kingdom's record that is filled at the end.
 #include "arrival/arrival.h"
+#include "call/call.h"
+#include "justice/justice.h"
 #include "unit/arrival_kingdom.h"
+#include "world/players.h"
+#include "world/world_files.h"
 
 #include <cstring>
 
@@ -26,8 +30,8 @@ TEST_F(registration, a_name_already_borne_is_refused_and_asked_again) {
     EXPECT_EQ(current_player.flags, FLAG_ANSI | FLAG_NARROW);
     EXPECT_STREQ(player_title_word, "Lady");
     EXPECT_TRUE(door.ansi);
-    EXPECT_TRUE(hearing_done);
-    EXPECT_FALSE(saving_blocked);
+    EXPECT_TRUE(justice_session.hearing_done);
+    EXPECT_FALSE(world_session.saving_blocked);
     EXPECT_NE(read("sysmsgs.tv2").find("JOHN DOE Galahad\n"), std::string::npos);
 }
 
@@ -45,8 +49,8 @@ TEST_F(registration, a_brief_bbs_name_must_take_an_alias) {
 }
 
 TEST_F(registration, leaving_before_the_end_keeps_saving_blocked) {
-    saving_blocked = false;
+    world_session.saving_blocked = false;
     script_console_start("ylord\r");
     EXPECT_TRUE(ends([] { register_new_player(); }));
-    EXPECT_TRUE(saving_blocked);
+    EXPECT_TRUE(world_session.saving_blocked);
 }

@@ -2,6 +2,9 @@
 // line (a pseudo-terminal the test holds): what he receives with and without
 // ANSI, his keys, and the watchdogs that give the line back when he goes idle,
 // hangs up or stalls. The watchdogs run in a child on a fast clock.
+#include "call/call.h"
+#include "door/door.h"
+#include "kingdom/kingdom.h"
 #include "platform/console_script.h"
 #include "serial/serial.h"
 #include "term/term.h"
@@ -119,8 +122,7 @@ const console_backend bell_clock = {quiet_write, quiet_attr, quiet_clear, timed_
 void start_child_call(pty_line& caller) {
     char tmpl[] = "/tmp/tv2child.XXXXXX";
     if (!::mkdtemp(tmpl) || ::chdir(tmpl) != 0) std::_Exit(3);
-    reset_door_state();
-    reset_world();
+    reset_session();
     platform_console_use(&bell_clock);
     ::setenv("TV2_COM1", caller.path.c_str(), 1);
     door.remote = true;
@@ -134,7 +136,11 @@ double until_the_door_ends(F f, int& status) {
     double start = now_fraction();
     status = -1;
     try {
-        f();
+        try {
+            f();
+        } catch (const call_ended&) {
+            leave_door();   // as the top of the program does
+        }
     } catch (const door_exit& e) {
         status = e.status;
     }

@@ -3,8 +3,11 @@
 // gold and potions, and the narration assembled from the shipped fragments.
 #pragma once
 
-#include "door/session.h"
+#include "call/call.h"
 #include "unit/in_kingdom.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,6 +2,7 @@
 // and a request beyond the caller's means refused.
 #include "camelot/camelot.h"
 #include "unit/in_camelot.h"
+#include "world/players.h"
 
 class royal_vault_test : public in_camelot {};
 

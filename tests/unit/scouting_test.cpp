@@ -1,7 +1,8 @@
 // scouting_test.cpp: the scout's report on a neighbouring square, the heralds
 // of rivals, the city that flays him, and the edge of the world.
-#include "quest/roads.h"
+#include "roads/roads.h"
 #include "unit/roads_kingdom.h"
+#include "world/players.h"
 
 using scouting = roads_kingdom;
 

@@ -2,6 +2,8 @@
 // the test as the caller's terminal, and a socket lent as a descriptor. The
 // port table, raw bytes both ways, XON/XOFF from the caller, the carrier, the
 // probe of the line settings, and closing without letting the caller go.
+#include "call/call.h"
+#include "door/door.h"
 #include "serial/line.h"
 #include "serial/serial.h"
 #include "unit/in_kingdom.h"

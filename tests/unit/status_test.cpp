@@ -1,9 +1,13 @@
 // status_test.cpp: a noble's arrival status: the court's sentences applied
 // and struck, the fief rules, the day's pay and its debts; and the monarch's
 // status with the royal wages and the abdication.
-#include "arrival/arrival.h"
+#include "camelot/camelot.h"
 #include "justice/justice.h"
 #include "unit/arrival_kingdom.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/world_files.h"
 
 #include <cstring>
 
@@ -34,7 +38,7 @@ protected:
     void SetUp() override {
         arrival_kingdom::SetUp();
         king_and_two_nobles();
-        saving_blocked = false;
+        world_session.saving_blocked = false;
         std::strcpy(dragon_location, "D7");
         dragon_hoard = 1000;
     }
@@ -51,7 +55,7 @@ TEST_F(status_test, a_three_day_banishment_holds_from_d_to_d_plus_2_and_is_struc
         write("tv2/penaltys.tvl", file);
         std::strcpy(today, day);
         std::strcpy(current_player.location, "M5");
-        penalties_due = true;
+        justice_session.penalties_due = true;
         show_status();
         EXPECT_TRUE(current_player.flags & FLAG_BANISHED);
         EXPECT_TRUE(shown("Thou wast banished from Camelot for 3 days from 12/20/26."));
@@ -60,7 +64,7 @@ TEST_F(status_test, a_three_day_banishment_holds_from_d_to_d_plus_2_and_is_struc
         EXPECT_FALSE(platform_file_exists("tv2/penaltys.new"));
     }
     std::strcpy(today, "12/23/26");
-    penalties_due = true;
+    justice_session.penalties_due = true;
     show_status();
     EXPECT_FALSE(current_player.flags & FLAG_BANISHED);
     EXPECT_TRUE(shown("Thy banishment is now over.  Thou art free to enter Camelot."));
@@ -88,7 +92,7 @@ TEST_F(status_test, confinement_brings_him_home_and_the_last_spent_record_takes_
     EXPECT_EQ(read("tv2/penaltys.tvl"), penalties_of({sentence("Lord Bors", 'c', "12/21/26", 5)}));
 
     write("tv2/penaltys.tvl", penalties_of({sentence("Lady Gwen", 'b', "12/1/26", 2)}) + "torn");
-    penalties_due = true;
+    justice_session.penalties_due = true;
     show_status();
     EXPECT_FALSE(current_player.flags & FLAG_CONFINED);
     EXPECT_FALSE(platform_file_exists("tv2/penaltys.tvl"));
@@ -100,7 +104,7 @@ TEST_F(status_test, a_deficit_is_settled_from_the_purse_and_then_in_knights) {
     current_player.gold = 0;
     current_player.vault = 20;
     std::strcpy(current_player.last_date, "12/21/26");
-    first_visit_today = true;
+    world_session.first_visit_today = true;
     show_status();
     EXPECT_EQ(current_player.vault, 0);
     EXPECT_EQ(current_player.gold, 0);
@@ -110,14 +114,14 @@ TEST_F(status_test, a_deficit_is_settled_from_the_purse_and_then_in_knights) {
     EXPECT_TRUE(shown("and 3 of thy knights walked out in disgust!"));
     EXPECT_FALSE(shown("Thou hast in the vaults"));
     EXPECT_STREQ(current_player.last_date, "12/22/26");
-    EXPECT_FALSE(hearing_done);   // his first visit: the hearing will call him
-    EXPECT_FALSE(first_visit_today);
+    EXPECT_FALSE(justice_session.hearing_done);   // his first visit: the hearing will call him
+    EXPECT_FALSE(world_session.first_visit_today);
 
     // Pressing S again the same day pays nothing.
     show_status();
     EXPECT_EQ(current_player.knights, 22);
     EXPECT_TRUE(shown("Thou hast in the vaults : 0 pieces of gold."));
-    EXPECT_TRUE(hearing_done);
+    EXPECT_TRUE(justice_session.hearing_done);
 }
 
 TEST_F(status_test, the_fief_rules_keep_every_city_in_order) {
@@ -143,7 +147,7 @@ TEST_F(status_test, the_fief_rules_keep_every_city_in_order) {
 
 TEST_F(status_test, a_spared_city_may_lose_its_last_knights_on_the_first_visit) {
     add_city(13, "Lord Bors", 9, 1, 33, CITY_SPARED);
-    first_visit_today = true;
+    world_session.first_visit_today = true;
     seed_where([] { return random_below(10) + 1 < 3; });
     show_status();
     EXPECT_TRUE(shown("1 of thy knights in Square 13 hath disappeared!"));
@@ -174,10 +178,10 @@ protected:
         // Bors reigns: he is the caller; Arthur is a Lord now.
         players[0].flags &= uint16_t(~FLAG_MONARCH);
         current_player.flags |= FLAG_MONARCH;
-        monarch = &current_player;
+        monarch = MONARCH_CALLER;
         std::strcpy(monarch_name, "King Bors");
         std::strcpy(player_title_word, "King");
-        saving_blocked = false;
+        world_session.saving_blocked = false;
     }
 };
 
@@ -231,7 +235,7 @@ TEST_F(royal_test, abdication_crowns_the_richest_other_and_pardons_all) {
     script_console_start(" yy    ");
     royal_status();
     EXPECT_FALSE(is_monarch(current_player));
-    EXPECT_EQ(monarch, &players[1]);
+    EXPECT_EQ(monarch, 1);
     EXPECT_STREQ(monarch_name, "Queen Gwen");
     EXPECT_STREQ(player_title_word, "Lord");
     EXPECT_EQ(current_player.knights, 320);

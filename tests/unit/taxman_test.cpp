@@ -2,6 +2,9 @@
 // vault, the purse, the retinue and the potions; the monarch's tax rate.
 #include "camelot/camelot.h"
 #include "unit/in_camelot.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
 
 namespace {
 
@@ -61,9 +64,9 @@ TEST_F(taxman_test, potions_pay_what_vault_purse_and_knights_cannot) {
     EXPECT_EQ(current_player.gold, 0);
     EXPECT_EQ(current_player.knights, 0);
     EXPECT_EQ(current_player.potions, 9);
-    EXPECT_EQ(monarch->vault, 100);
-    EXPECT_EQ(monarch->gold, 50);
-    EXPECT_EQ(monarch->potions, 1);
+    EXPECT_EQ(the_monarch().vault, 100);
+    EXPECT_EQ(the_monarch().gold, 50);
+    EXPECT_EQ(the_monarch().potions, 1);
     EXPECT_EQ(camelot.guards, 101);
 }
 
@@ -89,7 +92,7 @@ TEST_F(taxman_test, a_quarter_of_the_cities_refusing_tribute_adds_a_quarter) {
               std::string::npos)
         << s;
     EXPECT_EQ(current_player.gold, 850);
-    EXPECT_EQ(monarch->gold, 150);
+    EXPECT_EQ(the_monarch().gold, 150);
     EXPECT_EQ(current_player.knights, 20);
 }
 
@@ -141,7 +144,7 @@ TEST_F(taxman_test, rate_zero_takes_nothing) {
     EXPECT_EQ(current_player.vault, 500);
     EXPECT_EQ(current_player.gold, 70);
     EXPECT_EQ(current_player.knights, 30);
-    EXPECT_EQ(monarch->vault, 0);
+    EXPECT_EQ(the_monarch().vault, 0);
 }
 
 // With two knights or more the potions are usually kept out of sight; one

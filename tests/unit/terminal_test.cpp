@@ -1,5 +1,6 @@
 // terminal_test.cpp: what the caller sees of output and what the keys give:
 // line ends, 7-bit masking, centring, colours, choices and line input.
+#include "call/call.h"
 #include "term/kit.h"
 #include "term/term.h"
 #include "unit/in_kingdom.h"

@@ -1,8 +1,12 @@
 // terrain_test.cpp: what each square does to the caller who enters it: the
 // count of moves, the desert streak, the swamp's cap, Robin Hood, the mountain
 // potions, the fast plains, the patrol, knights for hire, rivals, the old man.
-#include "quest/roads.h"
+#include "roads/roads.h"
 #include "unit/roads_kingdom.h"
+#include "war/war.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
 
 using terrain_encounters = roads_kingdom;
 
@@ -17,7 +21,7 @@ TEST_F(terrain_encounters, three_desert_squares_kill_by_a_growing_factor) {
         seed_where([] { return random_below(5) == 0; });
         script_console_start(" ");
         terrain_encounter(false);
-        EXPECT_EQ(desert_streak, i + 1);
+        EXPECT_EQ(roads_session.desert_streak, i + 1);
         EXPECT_TRUE(shown("Alas! " + std::to_string(slain[i]) + " of thy knights were slain this move."));
         EXPECT_EQ(current_player.knights, left[i]);
     }
@@ -26,7 +30,7 @@ TEST_F(terrain_encounters, three_desert_squares_kill_by_a_growing_factor) {
     std::strcpy(current_player.location, "E8");
     script_console_start(" ");
     terrain_encounter(false);
-    EXPECT_EQ(desert_streak, 0);
+    EXPECT_EQ(roads_session.desert_streak, 0);
 }
 
 TEST_F(terrain_encounters, the_desert_product_is_kept_to_16_bits) {
@@ -239,7 +243,7 @@ TEST_F(terrain_encounters, the_first_rival_on_the_square_meets_him) {
     EXPECT_TRUE(shown("Lord Agravaine"));
     EXPECT_FALSE(shown("Lord Kay"));
     EXPECT_FALSE(shown("Lord Mordred"));
-    EXPECT_TRUE(rival_seen);
+    EXPECT_TRUE(war_session.rival_seen);
     // Nobody else here: the encounter ends with a key of its own.
     std::strcpy(current_player.location, "E4");
     script_console_start("");
@@ -247,10 +251,10 @@ TEST_F(terrain_encounters, the_first_rival_on_the_square_meets_him) {
 }
 
 TEST_F(terrain_encounters, rival_seen_is_cleared_on_every_square) {
-    rival_seen = true;
+    war_session.rival_seen = true;
     script_console_start(" ");
     terrain_encounter(true);
-    EXPECT_FALSE(rival_seen);
+    EXPECT_FALSE(war_session.rival_seen);
 }
 
 TEST_F(terrain_encounters, the_old_man_on_the_first_move_only) {
@@ -264,21 +268,21 @@ TEST_F(terrain_encounters, the_old_man_on_the_first_move_only) {
         {0, true, FLAG_HIGHWAYMEN_HIRED, 10, false},
     };
     for (auto& c : cases) {
-        old_man_met = false;
+        roads_session.old_man_met = false;
         current_player.moves_used = c.moves_before;
         current_player.flags = uint16_t(FLAG_MALE | c.flags);
         current_player.good_deeds = c.deeds;
         script_console_start("  ");
         terrain_encounter(c.stayed);
         EXPECT_EQ(shown("familiar-looking old man"), c.meets) << c.moves_before << c.deeds;
-        EXPECT_EQ(old_man_met, c.meets);
+        EXPECT_EQ(roads_session.old_man_met, c.meets);
         if (c.meets) EXPECT_TRUE(shown("too late already, but if thou shouldst travel to Q7 and type"));
     }
     // Once a session.
     current_player.moves_used = 0;
     current_player.flags = FLAG_MALE | FLAG_HIGHWAYMEN_HIRED;
     current_player.good_deeds = 9;
-    old_man_met = true;
+    roads_session.old_man_met = true;
     script_console_start("  ");
     terrain_encounter(false);
     EXPECT_FALSE(shown("old man"));

@@ -1,5 +1,6 @@
 // text_files_test.cpp: narration blocks by key, whole text files, the help
 // viewer, and the fatal exits when the data is missing.
+#include "call/call.h"
 #include "term/term.h"
 #include "unit/in_kingdom.h"
 

@@ -1,8 +1,12 @@
 // tv2edit_test.cpp: the sysop's tool: the shipped kingdom it lays out (read
 // back with the game's own load), its refusal to overwrite, the faults its
 // check names, and its listings.
-#include "door/session.h"
 #include "unit/in_kingdom.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/monarchs.h"
+#include "world/players.h"
+#include "world/world_files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -79,7 +83,7 @@ TEST_F(tv2edit_tool, the_shipped_kingdom_loads_and_is_sound) {
     ASSERT_TRUE(read_player(f, king));
     std::fclose(f);
     EXPECT_STREQ(king.game_name, "Arthur the Impotent");
-    EXPECT_STREQ(player_title(king), "King Arthur the Impotent");
+    EXPECT_STREQ(player_title(king).text, "King Arthur the Impotent");
     EXPECT_STREQ(king.location, "M5");
     EXPECT_LT(day_number(king.last_date), day_number(today));   // the first caller turns the day
 

@@ -4,11 +4,12 @@
 // a test needs.
 #pragma once
 
-#include "unit/in_kingdom.h"
-
-#include "door/session.h"
 #include "messages/messages.h"
-#include "world/world.h"
+#include "unit/in_kingdom.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/world_files.h"
 
 #include <algorithm>
 #include <cstring>
@@ -82,9 +83,9 @@ protected:
     }
     void crown(player_record& r) {
         r.flags |= FLAG_MONARCH;
-        monarch = &r;
+        monarch = &r == &current_player ? MONARCH_CALLER : int(&r - players);
         std::strcpy(monarch_title, (r.flags & FLAG_MALE) ? "King" : "Queen");
-        std::strcpy(monarch_name, player_title(r));
+        std::strcpy(monarch_name, player_title(r).text);
         std::strcpy(cities[CAMELOT_INDEX].owner, monarch_name);
         if (&r == &current_player) std::strcpy(player_title_word, monarch_title);
     }

@@ -1,8 +1,15 @@
 // world_files_test.cpp: the map read at start (and its faults), the saving exit
 // with its backups and its crash safety, and the pruning of the contracts file.
-#include "door/session.h"
+#include "call/call.h"
+#include "kingdom/kingdom.h"
 #include "platform/platform.h"
 #include "unit/in_kingdom.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/rankings.h"
+#include "world/thugs.h"
+#include "world/world_files.h"
 
 #include <algorithm>
 #include <cstring>
@@ -74,8 +81,8 @@ protected:
         players[1] = noble("JANE ROE", "Gwen", 0);
         current_player = noble("JOHN DOE", "Bors", FLAG_MALE);
         player_count = 3;
-        monarch = &players[0];
-        saving_blocked = false;
+        monarch = 0;
+        world_session.saving_blocked = false;
     }
 };
 
@@ -192,12 +199,12 @@ TEST_F(world_files, saving_exit_keeps_the_old_files_as_backups_and_the_caller_la
 TEST_F(world_files, nothing_is_written_before_the_caller_is_admitted) {
     two_nobles_and_the_king();
     write("tv2/users.tvl", "old");
-    saving_blocked = true;
+    world_session.saving_blocked = true;
     EXPECT_TRUE(ends([] { leave_door(); }));
     EXPECT_EQ(read("tv2/users.tvl"), "old");
     EXPECT_FALSE(platform_file_exists("tv2/counties.tvl"));
     EXPECT_FALSE(platform_file_exists("tv2stats.ans"));
-    saving_blocked = false;
+    world_session.saving_blocked = false;
     player_count = 0;
     door.leaving = false;
     EXPECT_TRUE(ends([] { leave_door(); }));

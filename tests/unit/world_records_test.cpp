@@ -1,7 +1,11 @@
 // world_records_test.cpp: the player, county, city, contract and coronation
 // records to the byte, and the small rules on them: titles, worth, the known
 // map, the square names, a city's day, dates and the dice.
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/monarchs.h"
+#include "world/players.h"
+#include "world/thugs.h"
 
 #include <gtest/gtest.h>
 
@@ -95,24 +99,24 @@ TEST(player_rules, titles_worth_and_the_known_map) {
     player_record gwen{};
     std::strcpy(gwen.game_name, "Gwen");
     gwen.flags = FLAG_MONARCH;
-    EXPECT_STREQ(player_title(gwen), "Queen Gwen");
+    EXPECT_STREQ(player_title(gwen).text, "Queen Gwen");
     player_record bors{};
     std::strcpy(bors.game_name, "Bors");
     bors.flags = FLAG_MALE;
-    EXPECT_STREQ(player_title(bors), "Lord Bors");
+    EXPECT_STREQ(player_title(bors).text, "Lord Bors");
     bors.flags |= FLAG_MONARCH;
-    EXPECT_STREQ(player_title(bors), "King Bors");
+    EXPECT_STREQ(player_title(bors).text, "King Bors");
     bors.flags = 0;
-    EXPECT_STREQ(player_title(bors), "Lady Bors");
-    // Two titles in one breath keep their own buffers.
-    const char* a = player_title(gwen);
-    const char* b = player_title(bors);
-    EXPECT_STREQ(a, "Queen Gwen");
-    EXPECT_STREQ(b, "Lady Bors");
+    EXPECT_STREQ(player_title(bors).text, "Lady Bors");
+    // Titles are values: any number of them stand side by side.
+    noble_title a = player_title(gwen);
+    noble_title b = player_title(bors);
+    EXPECT_STREQ(a.text, "Queen Gwen");
+    EXPECT_STREQ(b.text, "Lady Bors");
     // A 30-character name still fits the 36 of a title.
     std::memset(gwen.game_name, 'x', 30);
     gwen.game_name[30] = '\0';
-    EXPECT_EQ(std::strlen(player_title(gwen)), 36u);
+    EXPECT_EQ(std::strlen(player_title(gwen).text), 36u);
 
     std::strcpy(today, "12/22/26");
     player_record p;

@@ -3,7 +3,10 @@
 #include "tv2edit.h"
 
 #include "platform/platform.h"
-#include "world/world.h"
+#include "world/counties.h"
+#include "world/monarchs.h"
+#include "world/players.h"
+#include "world/thugs.h"
 
 #include <cctype>
 #include <cstdio>

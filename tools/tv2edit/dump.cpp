@@ -3,8 +3,11 @@
 #include "tv2edit.h"
 
 #include "messages/messages.h"
+#include "world/counties.h"
+#include "world/monarchs.h"
+#include "world/players.h"
 #include "world/record_io.h"
-#include "world/world.h"
+#include "world/thugs.h"
 
 #include <bit>
 #include <cstdio>
@@ -41,7 +44,7 @@ int dump_users(std::FILE* f) {
     for (int i = 0; read_player(f, p); ++i)
         std::printf("%2d %-30s bbs \"%s\" last %s at %s knights %u potions %u deeds %d gold %ld vault %ld "
                     "moves %u jousts %u losses %u known %d flags %s\n",
-                    i, player_title(p), p.bbs_name, p.last_date, p.location, p.knights, p.potions, p.good_deeds,
+                    i, player_title(p).text, p.bbs_name, p.last_date, p.location, p.knights, p.potions, p.good_deeds,
                     long(p.gold), long(p.vault), p.moves_used, p.jousts_used, p.joust_losses, known_squares(p),
                     flag_names(p.flags).c_str());
     return 0;

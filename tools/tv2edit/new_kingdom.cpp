@@ -3,7 +3,9 @@
 #include "tv2edit.h"
 
 #include "platform/platform.h"
-#include "world/world.h"
+#include "world/calendar.h"
+#include "world/players.h"
+#include "world/world_files.h"
 
 #include <cstdio>
 #include <cstring>

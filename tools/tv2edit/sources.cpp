@@ -4,8 +4,8 @@
 #include "tv2edit.h"
 
 #include "embedded_data.h"
+#include "world/counties.h"
 #include "world/record_io.h"
-#include "world/world.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,0 +1,46 @@
+// call.cpp: the facts of the current call with their start values, the ends
+// of a call, the BBS log and the session clock's readings.
+#include "call/call.h"
+
+#include "platform/platform.h"
+#include "serial/serial.h"
+
+#include <cstdio>
+#include <cstring>
+
+door_state door;
+
+void reset_door_state() {
+    door = door_state{};
+    std::strcpy(door.bbs_type, "RBBS");
+    std::strcpy(door.log_path, "NULL");
+    door.data_bits = 3;
+    door.line_width = 80;
+    door.version = "3.5.4b";
+}
+
+void end_call() {
+    if (door.leaving) quit_door();   // the saving exit is never entered twice
+    throw call_ended{};
+}
+
+void quit_door() {
+    if (door.remote) serial_close(door.port, false);   // DTR stays up: the BBS keeps the call
+    throw door_exit{0};
+}
+
+void exit_door(int status) { throw door_exit{status}; }
+
+void sysop_log(const char* text) {
+    if (std::strcmp(door.log_path, "NULL") == 0) return;
+    std::FILE* f = std::fopen(door.log_path, "a");
+    if (!f) return;
+    if (std::strcmp(door.bbs_type, "WWIV") == 0)
+        std::fprintf(f, "%s\n", text);
+    else
+        std::fprintf(f, "%s %s\n", door.user_name, text);
+    std::fclose(f);
+}
+
+int32_t now_seconds() { return int32_t(platform_seconds()); }
+double now_fraction() { return platform_seconds(); }

@@ -1,0 +1,44 @@
+// main.cpp: the door's entry. Every end of the program is a door_exit thrown
+// from deep inside the game; here the line is closed, the terminal put back and
+// the status returned.
+#include "call/call.h"
+#include "kingdom/kingdom.h"
+#include "platform/platform.h"
+#include "serial/serial.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+namespace {
+
+// A fault of the program's own is told to the sysop, never to the caller: on a
+// stdio line the door's standard error may well be the caller's terminal.
+void report_failure(const char* what) {
+    std::string line = std::string("torvasken: ") + what;
+    if (platform_console_silenced())
+        sysop_log(line.c_str());
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform_console_start();
+    int status = 0;
+    try {
+        run_door(argc, argv);
+    } catch (const door_exit& e) {
+        status = e.status;
+    } catch (const std::exception& e) {
+        report_failure(e.what());
+        status = 2;
+    } catch (...) {
+        report_failure("unexpected failure");
+        status = 2;
+    }
+    serial_close_all();
+    platform_console_restore();
+    return status;
+}

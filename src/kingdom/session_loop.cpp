@@ -1,0 +1,100 @@
+// session_loop.cpp: the program's start-up in its order, and the loop between
+// the Camelot menu and the questing menu until the caller leaves.
+#include "arrival/arrival.h"
+#include "call/call.h"
+#include "camelot/camelot.h"
+#include "door/door.h"
+#include "intrigue/intrigue.h"
+#include "justice/justice.h"
+#include "kingdom/kingdom.h"
+#include "platform/platform.h"
+#include "roads/roads.h"
+#include "term/kit.h"
+#include "term/term.h"
+#include "war/war.h"
+#include "world/calendar.h"
+#include "world/players.h"
+#include "world/world_files.h"
+
+#include <cstring>
+
+namespace {
+
+// One caller plays at a time: a BBS with several nodes, or a copy started by
+// hand, would otherwise load the kingdom twice and the later save would undo
+// the earlier call. The data directory itself is locked, before the load and
+// to the end, so no file is added to it; a
+// caller who finds it held is asked to come back, and nothing is written.
+void keep_out_a_second_caller() {
+    if (platform_lock_for_life(DATA_DIR, 10000)) return;
+    if (platform_hangup_seen()) quit_door();   // the caller went while we waited
+    sysop_log("Torvasken! is in use on another node; caller asked to return later.");
+    print_text("\nAnother noble is abroad in the kingdom of Torvasken just now.\n");
+    print_text("Pray return in a few minutes, when the roads are clear.\n\n");
+    quit_door();
+}
+
+void start_up(int argc, char** argv) {
+    reset_session();
+    seed_random(platform_time_seed());
+    const char* path = "dorinfo1.def";
+    if (argc > 1) {
+        path = argv[1];
+        if (find_nocase(path, ".txt") >= 0) std::strcpy(door.bbs_type, "WWIV");
+    }
+    read_drop_file(path);
+    if (door.remote && carrier_lost()) {
+        const char* notice = "\r\nERROR!  No Carrier!\r\n";
+        platform_console_write(notice, std::strlen(notice));
+        quit_door();
+    }
+    open_port();
+    keep_out_a_second_caller();
+    std::strcpy(today, system_date_string().c_str());
+    load_world();
+    arrival();
+    bool male = current_player.flags & FLAG_MALE;
+    if (current_player.flags & FLAG_MONARCH)
+        std::strcpy(player_title_word, male ? "King" : "Queen");
+    else
+        std::strcpy(player_title_word, male ? "Lord" : "Lady");
+    if (current_player.flags & FLAG_MONARCH) {
+        print_text("\n");
+        if (platform_file_size(std::string(DATA_DIR) + "docket.tvl") > 0) monarch_court();
+    }
+}
+
+// The loop between the Camelot menu and the questing menu until the call ends.
+[[noreturn]] void session_loop() {
+    for (;;) {
+        set_color(15);
+        if (door.remote && carrier_lost()) end_call();
+        bool at_camelot = std::strcmp(current_player.location, "M5") == 0;
+        if (!justice_session.hearing_done && !(current_player.flags & FLAG_MONARCH) && at_camelot) royal_hearing();
+        clear_screen();
+        if (!at_camelot || (current_player.flags & FLAG_BANISHED) || roads_session.questing_from_camelot)
+            questing_menu();
+        else
+            camelot_menu();
+    }
+}
+
+}  // namespace
+
+void reset_session() {
+    reset_door_state();
+    reset_world();
+    reset_war_session();
+    reset_intrigue_session();
+    reset_justice_session();
+    reset_roads_session();
+}
+
+void run_door(int argc, char** argv) {
+    try {
+        start_up(argc, argv);
+        session_loop();
+    } catch (const call_ended&) {
+        leave_door();
+    }
+}

@@ -1,0 +1,35 @@
+// line_watch.cpp: the two watches of every key wait that give the line back to
+// the BBS: the carrier test and the idle watchdog.
+#include "term/term.h"
+
+#include "call/call.h"
+#include "platform/platform.h"
+#include "serial/serial.h"
+
+bool carrier_lost() {
+    if (!door.remote) return false;
+    // Once a loss is confirmed the call is over: the way out asks again and
+    // again, and a caller who is gone is not waited for twice.
+    if (door.carrier_dropped || platform_hangup_seen()) return true;
+    if (serial_modem_status(door.port) & MODEM_CARRIER) return false;
+    // A dropout shorter than 2 seconds is line noise, not a hang-up.
+    platform_pause_ms(2000);
+    if (!platform_hangup_seen() && (serial_modem_status(door.port) & MODEM_CARRIER)) return false;
+    door.carrier_dropped = true;
+    return true;
+}
+
+int32_t idle_check(int32_t start, int32_t last_beep) {
+    double now = now_fraction();
+    if (now - start < 120) return 0;
+    if (last_beep + 10 >= now) return last_beep;
+    int32_t t = int32_t(now);
+    if (t - start > 180) end_call();
+    if (door.remote) {
+        send_char(7);
+        send_char(7);
+    }
+    platform_console_bell();
+    platform_console_bell();
+    return t + 1;
+}
