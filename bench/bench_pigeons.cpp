@@ -4,7 +4,6 @@
 // ended at his status screen; its peak resident set and its CPU to that point,
 // each against the same call with the caller's pigeon alone, in the same run.
 // Goal: memory flat (at most 6 MiB), start-up CPU near flat.
-#include "door/door.h"
 #include "door_in_pty.h"
 #include "kingdom_files.h"
 #include "messages/messages.h"

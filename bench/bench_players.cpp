@@ -4,9 +4,12 @@
 // and again) with 2, 10, 30 and 55 players, each against 2 in the same run
 // (goal: flat, 1.1x), medians of runs taken in turn.
 #include "door_in_pty.h"
-#include "door/door.h"
+#include "call/call.h"
 #include "kingdom_files.h"
 #include "platform/console_script.h"
+#include "world/players.h"
+#include "world/rankings.h"
+#include "world/world_files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -65,7 +68,7 @@ void pecking_order_in_process(const std::vector<player_record>& court) {
     for (size_t i = 0; i + 1 < court.size(); ++i) players[i] = court[i];
     current_player = court.back();
     player_count = int(court.size());
-    monarch = &players[0];
+    monarch = 0;
     std::vector<double> took;
     for (int r = 0; r < 300; ++r) {
         script_console_start("          ");
