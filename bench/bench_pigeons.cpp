@@ -69,27 +69,18 @@ int main(int argc, char** argv) {
     write_users_file(dir + "/tv2/users.tvl", {king, john});
     std::printf("a call with a loft of pigeons (one his, struck), %d runs of %s\n", runs, door_binary());
     for (long others : {1000L, 10000L, 100000L}) {
-        std::vector<double> cpu_ratio, mem_ratio, cpu, mem, cpu0, mem0;
+        paired cpu, mem;
         for (int r = 0; r < runs; ++r) {
-            reading alone, crowded;
-            if (r % 2) {
-                crowded = one_call(dir, others);
-                alone = one_call(dir, 0);
-            } else {
-                alone = one_call(dir, 0);
-                crowded = one_call(dir, others);
-            }
-            cpu_ratio.push_back(crowded.cpu_ms / alone.cpu_ms);
-            mem_ratio.push_back(crowded.peak_mib / alone.peak_mib);
-            cpu.push_back(crowded.cpu_ms);
-            mem.push_back(crowded.peak_mib);
-            cpu0.push_back(alone.cpu_ms);
-            mem0.push_back(alone.peak_mib);
+            reading alone{}, crowded{};
+            in_turn(r, [&] { alone = one_call(dir, 0); }, [&] { crowded = one_call(dir, others); });
+            cpu.add(crowded.cpu_ms, alone.cpu_ms);
+            mem.add(crowded.peak_mib, alone.peak_mib);
         }
         std::printf("  %6ld records: peak %.2f MiB vs %.2f MiB alone (%.2fx, goal 6 MiB); "
                     "CPU to status %.2f ms vs %.2f ms (%.2fx, %.2f us a record)\n",
-                    others + 1, median(mem), median(mem0), median(mem_ratio), median(cpu), median(cpu0),
-                    median(cpu_ratio), (median(cpu) - median(cpu0)) * 1000 / double(others));
+                    others + 1, median(mem.subject), median(mem.reference), median(mem.ratio), median(cpu.subject),
+                    median(cpu.reference), median(cpu.ratio),
+                    (median(cpu.subject) - median(cpu.reference)) * 1000 / double(others));
     }
     std::filesystem::remove_all(dir);
     return 0;

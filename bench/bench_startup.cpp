@@ -48,29 +48,20 @@ int main(int argc, char** argv) {
     std::fwrite(screen.data(), 1, screen.size(), f);
     std::fclose(f);
 
-    std::vector<double> wall_ratio, cpu_ratio, door_wall, bare_wall, door_cpu, bare_cpu;
+    paired wall, cpu;
     for (int i = 0; i < rounds; ++i) {
-        start_up door, bare;
-        if (i % 2) {
-            bare = run_to_prompt(dir, TV2_BARE_READER);
-            door = run_to_prompt(dir, door_binary());
-        } else {
-            door = run_to_prompt(dir, door_binary());
-            bare = run_to_prompt(dir, TV2_BARE_READER);
-        }
-        wall_ratio.push_back(door.wall_ms / bare.wall_ms);
-        cpu_ratio.push_back(door.cpu_ms / bare.cpu_ms);
-        door_wall.push_back(door.wall_ms);
-        bare_wall.push_back(bare.wall_ms);
-        door_cpu.push_back(door.cpu_ms);
-        bare_cpu.push_back(bare.cpu_ms);
+        start_up door{}, bare{};
+        in_turn(i, [&] { door = run_to_prompt(dir, door_binary()); },
+                [&] { bare = run_to_prompt(dir, TV2_BARE_READER); });
+        wall.add(door.wall_ms, bare.wall_ms);
+        cpu.add(door.cpu_ms, bare.cpu_ms);
     }
     std::printf("start-up to the first prompt (%zu bytes on screen), %d paired runs of %s\n", screen.size(), rounds,
                 door_binary());
-    std::printf("  wall: door %.3f ms, bare C %.3f ms, ratio %.2fx (goal 1.3x)\n", median(door_wall),
-                median(bare_wall), median(wall_ratio));
-    std::printf("  CPU:  door %.3f ms, bare C %.3f ms, ratio %.2fx\n", median(door_cpu), median(bare_cpu),
-                median(cpu_ratio));
+    std::printf("  wall: door %.3f ms, bare C %.3f ms, ratio %.2fx (goal 1.3x)\n", median(wall.subject),
+                median(wall.reference), median(wall.ratio));
+    std::printf("  CPU:  door %.3f ms, bare C %.3f ms, ratio %.2fx\n", median(cpu.subject), median(cpu.reference),
+                median(cpu.ratio));
     std::filesystem::remove_all(dir);
     return 0;
 }

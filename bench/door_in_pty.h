@@ -81,6 +81,29 @@ inline double median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// A figure measured in paired runs: the subject's, the reference's, and the
+// ratio of each pair, so that a load that falls on one pair cancels out.
+struct paired {
+    std::vector<double> subject, reference, ratio;
+    void add(double s, double r) {
+        subject.push_back(s);
+        reference.push_back(r);
+        ratio.push_back(s / r);
+    }
+};
+
+// Runs the two halves of a pair, in the order that turns with the round.
+template <class A, class B>
+void in_turn(int round, A a, B b) {
+    if (round % 2) {
+        b();
+        a();
+    } else {
+        a();
+        b();
+    }
+}
+
 // One run of a program on a pty, read as the caller's terminal reads it.
 struct pty_run {
     pid_t pid = -1;
