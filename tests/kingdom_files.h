@@ -5,9 +5,36 @@
 #include "world/counties.h"
 #include "world/players.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+// A file of the source tree (data/..., relative to the project's root), whole.
+inline std::string source_file(const std::string& relative) {
+    std::ifstream in(std::string(TV2_SOURCE_DIR) + "/" + relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A message file as `tv2edit new` ships it: the fragments of data/<folder> in
+// name order, each ending with a line end.
+inline std::string shipped_messages(const std::string& folder) {
+    std::vector<std::filesystem::path> parts;
+    std::filesystem::path dir = std::filesystem::path(TV2_SOURCE_DIR) / "data" / folder;
+    if (std::filesystem::exists(dir))
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.is_regular_file()) parts.push_back(e.path());
+    std::sort(parts.begin(), parts.end());
+    std::string all;
+    for (const auto& p : parts) {
+        std::string part = source_file("data/" + folder + "/" + p.filename().string());
+        all += part;
+        if (!part.empty() && part.back() != '\n') all += '\n';
+    }
+    return all;
+}
 
 // Every whole record of the users file at `path`, in file order.
 inline std::vector<player_record> read_users_file(const std::string& path) {

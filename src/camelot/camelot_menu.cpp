@@ -3,6 +3,8 @@
 #include "camelot/camelot.h"
 
 #include "call/call.h"
+#include "commerce/commerce.h"
+#include "contests/contests.h"
 #include "door/door.h"
 #include "intrigue/intrigue.h"
 #include "justice/justice.h"
@@ -19,10 +21,9 @@
 
 namespace {
 
-// The keys the menu answers. The court's results, the fines, the grievances,
-// the den, the broker, the arena and the two shops (C, F, G, H, I, J, K, P)
-// are listed on the menu but answer only once they open.
-constexpr const char* CAMELOT_KEYS = "adelmqrstvwxo?";
+// The keys the menu answers. The court's results, the fines, the grievances
+// and the den (C, F, G, H) are listed on the menu but answer only once they open.
+constexpr const char* CAMELOT_KEYS = "adeijklmpqrstvwxo?";
 
 bool caller_is_monarch() { return current_player.flags & FLAG_MONARCH; }
 
@@ -85,8 +86,12 @@ void dispatch(int key) {
     case 'a': show_help_file((std::string(DATA_DIR) + "instruct.tvl").c_str()); break;
     case 'd': send_message(); break;
     case 'e': options_menu(); break;
+    case 'i': information_broker(); break;
+    case 'j': tilting_arena(); break;
+    case 'k': knight_shop(false); break;
     case 'l': rulers_list(); break;
     case 'm': show_map(); break;
+    case 'p': sorceress(false); break;
     case 'o':
         clear_screen();
         show_text_file((std::string(DATA_DIR) + "ordering.tvl").c_str());

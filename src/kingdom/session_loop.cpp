@@ -3,6 +3,7 @@
 #include "arrival/arrival.h"
 #include "call/call.h"
 #include "camelot/camelot.h"
+#include "contests/contests.h"
 #include "door/door.h"
 #include "intrigue/intrigue.h"
 #include "justice/justice.h"
@@ -88,6 +89,7 @@ void reset_session() {
     reset_intrigue_session();
     reset_justice_session();
     reset_roads_session();
+    reset_contests_session();
 }
 
 void run_door(int argc, char** argv) {

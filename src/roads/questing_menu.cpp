@@ -1,6 +1,7 @@
 // questing_menu.cpp: the caller's screen out in the kingdom: his situation, the
 // commands this square allows, and one of them carried out.
 #include "call/call.h"
+#include "commerce/commerce.h"
 #include "door/door.h"
 #include "intrigue/intrigue.h"
 #include "messages/messages.h"
@@ -30,6 +31,11 @@ bool forest_or_mountains(const questing_view& v) {
     return v.here->terrain == 3 || v.here->terrain == 5;
 }
 bool may_guard(const questing_view& v) { return owns_city(*v.here) || (v.monarch && v.at_camelot); }
+// The black market keeps the kingdom's two far corners, unless the dragon does.
+bool at_market(const questing_view& v) {
+    bool corner = std::strcmp(v.location, "A0") == 0 || std::strcmp(v.location, "Z9") == 0;
+    return corner && v.here->guards != DRAGON_LAIR;
+}
 
 questing_view view_now() {
     questing_view v{};
@@ -66,7 +72,7 @@ void show_situation(const questing_view& v) {
 }
 
 // The command list of a caller who is not in expert mode, line by line as the
-// square allows. The black market and the gauntlet are not open yet.
+// square allows. The gauntlet is not open yet.
 void show_commands(const questing_view& v) {
     const county_record& c = *v.here;
     bool moves = v.moves_left > 0;
@@ -88,6 +94,7 @@ void show_commands(const questing_view& v) {
     if (is_city(v) && may_guard(v)) print_text("    (G)  Change thy City's Guard\n");
     if (is_city(v) && !owns_city(c) && !v.at_camelot && moves)
         print_text("    (C)  Capture this Fief!\n");
+    if (at_market(v)) print_text("    (B)  Visit the Black Market\n");
     print_text("    (D)  Dispatch a Message to a Player\n");
     print_text("    (A)  Ask Thy Wise Men for Advice\n");
     print_text("    (E)  Edit Your Personal Options\n");
@@ -144,6 +151,10 @@ outcome dispatch(int key, const questing_view& v) {
     case 'a':
         show_help_file("tv2/questhlp.tvl");
         return outcome::done;
+    case 'b':
+        if (!at_market(v)) return outcome::redisplay;
+        black_market_menu();
+        return outcome::done;
     case 'c':
         // The owner is read again: only a city not yet his, and not the dragon's.
         if (!(moves && is_city(v) && !owns_city(c) && c.guards >= 0)) return outcome::redisplay;
@@ -195,8 +206,7 @@ outcome dispatch(int key, const questing_view& v) {
 
 }  // namespace
 
-// The black market (b), the gauntlet (f) and the warlock (w) join these keys
-// when those places open.
+// The gauntlet (f) and the warlock (w) join these keys when those places open.
 void questing_choices(bool show_prompt, char* allowed) {
     questing_view v = view_now();
     const county_record& c = *v.here;
@@ -210,6 +220,8 @@ void questing_choices(bool show_prompt, char* allowed) {
         if (current_player.knights > 0) add_choice(allowed, prompt, 's', "S,");
         if (!v.monarch && c.guards == DRAGON_LAIR && used < 19) add_choice(allowed, prompt, 'k', "K,");
     }
+    // Any band but the dragon's (-100): the lair's marker is the only refusal.
+    if (at_market(v) && c.guards >= -99) add_choice(allowed, prompt, 'b', "B,");
     if (is_city(v)) {
         if (may_guard(v))
             add_choice(allowed, prompt, 'g', "G,");

@@ -4,7 +4,7 @@
 #include "kingdom/kingdom.h"
 #include "platform/console_script.h"
 #include "roads/roads.h"
-#include "session/session.h"
+#include "session/road_steps.h"
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/players.h"
@@ -17,138 +17,6 @@
 #include <functional>
 #include <vector>
 #include <poll.h>
-
-namespace {
-
-constexpr const char* TODAY = "12/22/26";
-
-// A shipped kingdom with one more noble, John Doe, whose record the test shapes.
-struct road_kingdom {
-    kingdom k;
-    bool ready = false;
-
-    explicit road_kingdom(const std::function<void(player_record&)>& shape) {
-        if (!k.lay_out()) return;
-        k.write_dorinfo("JOHN", "DOE");
-        std::strcpy(today, TODAY);
-        player_record me;
-        init_new_player(me, "JOHN DOE", "John Doe", false, false, true);
-        shape(me);
-        // The kingdom's day has already turned today: the dragon stays put
-        // and the squares stay as the test lays them.
-        std::string users = k.read_file("tv2/users.tvl");
-        std::FILE* f = fmemopen(users.data(), PLAYER_RECORD_SIZE, "rb");
-        player_record king{};
-        bool ok = read_player(f, king);
-        std::fclose(f);
-        if (!ok) return;
-        std::strcpy(king.last_date, TODAY);
-        std::string rebuilt;
-        put_player(rebuilt, king);
-        put_player(rebuilt, me);
-        k.write_file("tv2/users.tvl", rebuilt + users.substr(PLAYER_RECORD_SIZE));
-        ready = true;
-    }
-    // Changes squares of the counties file through the world's own load and save.
-    void edit_counties(const std::function<void()>& change) {
-        auto back = std::filesystem::current_path();
-        std::filesystem::current_path(k.dir);
-        script_console_start("");
-        reset_session();
-        load_world();
-        change();
-        std::string bytes = counties_file_bytes();
-        script_console_stop();
-        std::filesystem::current_path(back);
-        k.write_file("tv2/counties.tvl", bytes);
-    }
-    // John Doe as the door saved him.
-    player_record saved() const {
-        std::string users = k.read_file("tv2/users.tvl");
-        player_record r{};
-        for (size_t at = 0; at + PLAYER_RECORD_SIZE <= users.size(); at += PLAYER_RECORD_SIZE) {
-            std::FILE* f = fmemopen(users.data() + at, PLAYER_RECORD_SIZE, "rb");
-            player_record p{};
-            bool ok = read_player(f, p);
-            std::fclose(f);
-            if (ok && std::strcmp(p.bbs_name, "JOHN DOE") == 0) r = p;
-        }
-        return r;
-    }
-};
-
-void set_terrain(const char* location, int16_t terrain, int16_t guards = 0) {
-    county_record& c = counties[county_index(location)];
-    c.terrain = terrain;
-    c.guards = guards;
-    c.city = nullptr;
-}
-
-// Presses a key at every "Press a Key" and declines the questions that come
-// uninvited (the crown's abdication, the beggar at the gate) until `target`
-// is on the screen.
-::testing::AssertionResult press_on_until(session& s, const std::string& target,
-                                          double timeout_s = 15) {
-    static const std::pair<const char*, const char*> answers[] = {
-        {"<<*>> Press a Key <<*>>", " "},
-        {"Dost thou wish to abdicate the throne?", "n"},
-        {"Do you give him a piece of gold?", "n"},
-    };
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
-    while (std::chrono::steady_clock::now() < end) {
-        s.seen("");
-        std::string rest = s.since_mark();
-        size_t first = rest.find(target);
-        const char* answer = nullptr;
-        const char* asked = nullptr;
-        for (auto& [question, reply] : answers) {
-            size_t at = rest.find(question);
-            if (at < first) {
-                first = at;
-                asked = question;
-                answer = reply;
-            }
-        }
-        if (!asked && first != std::string::npos) return s.expect(target);
-        if (asked) {
-            s.expect(asked);
-            s.type(answer);
-            continue;
-        }
-        pollfd pf{s.fd(), POLLIN, 0};
-        ::poll(&pf, 1, 200);
-    }
-    return ::testing::AssertionFailure() << "never saw \"" << target << "\"; the screen ends:\n"
-                                         << strip_ansi(s.since_mark());
-}
-
-::testing::AssertionResult to_the_menu(session& s) {
-    return press_on_until(s, "What wouldst thou do now?");
-}
-
-// Types a command and its answers, then presses on back to the menu.
-::testing::AssertionResult play(session& s, const std::string& keys) {
-    s.type(keys);
-    return to_the_menu(s);
-}
-
-// The square named after a prefix on the screen, as "reappeared in the kingdom at ".
-std::string square_after(const std::string& screen, const std::string& prefix) {
-    size_t at = screen.find(prefix);
-    if (at == std::string::npos) return "";
-    return screen.substr(at + prefix.size(), 2);
-}
-
-// Leaves through X and waits for the door to end.
-void leave(session& s) {
-    s.type("x");
-    EXPECT_EQ(s.wait_exit(), 0);
-}
-
-}  // namespace
-
-#define NEED(kingdom) \
-    if (!(kingdom).ready) GTEST_SKIP() << "tv2edit is not built"
 
 TEST(roads_session, north_west_from_a0_wanders_and_steps_west) {
     road_kingdom rk([](player_record& me) {

@@ -74,11 +74,13 @@ session::session(const std::string& dir, const std::vector<std::string>& args, c
         ::setenv("TV2_DATE", "12/22/2026", 1);
         ::setenv("TV2_SEED", "1", 1);
         for (auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+        // TV2_DOOR runs another build of the door (to record a transcript with it).
+        const char* door = std::getenv("TV2_DOOR") ? std::getenv("TV2_DOOR") : TV2_BINARY;
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TV2_BINARY));
+        argv.push_back(const_cast<char*>(door));
         for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        ::execv(TV2_BINARY, argv.data());
+        ::execv(door, argv.data());
         ::_exit(127);
     }
 }
@@ -117,12 +119,16 @@ void session::type(const std::string& keys) {
 
 namespace {
 
-// True when the process sleeps in poll or select: the door's key waits.
+// True when the process sleeps in poll or select: the door's key waits. The
+// kernel tells it by the sleeping function, or else by the system call.
 bool in_a_key_wait(int pid) {
-    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+    std::string proc = "/proc/" + std::to_string(pid);
     std::string where;
-    std::getline(wchan, where);
-    return where.find("poll") != std::string::npos || where.find("select") != std::string::npos;
+    std::getline(std::ifstream(proc + "/wchan"), where);
+    if (where.find("poll") != std::string::npos || where.find("select") != std::string::npos) return true;
+    long call = -1;
+    std::ifstream(proc + "/syscall") >> call;
+    return call == 7 || call == 23 || call == 270 || call == 271;   // poll, select, pselect6, ppoll
 }
 
 }  // namespace

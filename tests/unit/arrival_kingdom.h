@@ -30,13 +30,7 @@ protected:
     }
     // The fragments of data/<folder> joined in file-name order, as tv2edit joins them.
     void install_narration(const char* folder, const char* target) {
-        std::vector<std::filesystem::path> parts;
-        for (const auto& e : std::filesystem::directory_iterator(std::string(TV2_SOURCE_DIR) + "/data/" + folder))
-            parts.push_back(e.path());
-        std::sort(parts.begin(), parts.end());
-        std::string all;
-        for (const auto& p : parts) all += read(p.string());
-        write(target, all);
+        write(target, shipped_messages(folder));
     }
     static void lay_out_map() {
         for (int i = 0; i < COUNTY_COUNT; ++i) {

@@ -101,12 +101,31 @@ TEST_F(camelot_menu_test, menu_files_list_the_command_line) {
 TEST_F(camelot_menu_test, unopened_keys_refused_and_t_ignored_for_a_noble) {
     current_player.flags |= FLAG_EXPERT;
     bool ended = false;
-    std::string s = run(camelot_menu, "cfghijkpt", &ended);
+    std::string s = run(camelot_menu, "cfght", &ended);
     EXPECT_FALSE(ended);
     EXPECT_NE(s.find("Enter your selection : t\r\n\r\n"), std::string::npos) << s;
     EXPECT_EQ(s.find("Regent"), std::string::npos);
     EXPECT_EQ(camelot.city->tax_rate, 10);
     EXPECT_EQ(script_console_keys_left(), 0u);
+}
+
+// The broker, the Knight Shoppe and the Sorceress open from their keys.
+TEST_F(camelot_menu_test, the_shops_open_from_i_k_and_p) {
+    current_player.flags |= FLAG_EXPERT;
+    struct {
+        const char* keys;
+        const char* shown;
+    } cases[] = {
+        {"iq", "Of what dost thou seek information, m'Lord"},
+        {"kx", "This is the Knight Shoppe"},
+        {"p ", "Thou art in the Chambers of the Sorceress"},
+    };
+    for (auto& c : cases) {
+        intrigue_session.beggar_shown = true;
+        std::string s = run(camelot_menu, c.keys);
+        EXPECT_NE(s.find(c.shown), std::string::npos) << s;
+        EXPECT_EQ(script_console_keys_left(), 0u) << c.keys;
+    }
 }
 
 // The monarch's T reaches the Regent.

@@ -1,6 +1,8 @@
 // narration_keys_test.cpp: every narration block the code shows can be found:
 // the first line holding its key is that block's own header (no earlier line
 // shadows it) and the block is closed by a "~" line.
+#include "kingdom_files.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,20 +27,12 @@ std::string slurp(const fs::path& p) {
 
 // The message file as tv2edit assembles it: the fragments in name order.
 std::vector<std::string> assembled_lines(const std::string& folder) {
-    std::vector<fs::path> parts;
-    fs::path dir = fs::path(TV2_SOURCE_DIR) / "data" / folder;
-    if (fs::exists(dir))
-        for (auto& e : fs::directory_iterator(dir))
-            if (e.is_regular_file()) parts.push_back(e.path());
-    std::sort(parts.begin(), parts.end());
+    std::istringstream in(shipped_messages(folder));
     std::vector<std::string> lines;
-    for (auto& p : parts) {
-        std::istringstream in(slurp(p));
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-        }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
     }
     return lines;
 }

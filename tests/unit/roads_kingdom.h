@@ -3,6 +3,7 @@
 // gold and potions, and the narration assembled from the shipped fragments.
 #pragma once
 
+#include "kingdom_files.h"
 #include "call/call.h"
 #include "unit/in_kingdom.h"
 #include "world/calendar.h"
@@ -55,13 +56,7 @@ protected:
     }
     // The message file as the kingdom tool builds it: the fragments in name order.
     void assemble(const std::string& folder, const std::string& target) {
-        std::vector<std::filesystem::path> parts;
-        for (auto& e : std::filesystem::directory_iterator(std::string(TV2_SOURCE_DIR) + "/data/" + folder))
-            if (e.path().extension() == ".txt") parts.push_back(e.path());
-        std::sort(parts.begin(), parts.end());
-        std::string all;
-        for (auto& p : parts) all += source("data/" + folder + "/" + p.filename().string());
-        write(target, all);
+        write(target, shipped_messages(folder));
     }
 
     county_record& square(const char* location) { return counties[county_index(location)]; }

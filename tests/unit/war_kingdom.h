@@ -4,6 +4,7 @@
 // a test needs.
 #pragma once
 
+#include "kingdom_files.h"
 #include "messages/messages.h"
 #include "unit/in_kingdom.h"
 #include "world/calendar.h"
@@ -48,15 +49,7 @@ protected:
     // The text of one message file: the fragments in name order, then a short
     // stand-in for each other block a test walks through and nobody ships yet.
     static std::string assemble(const std::string& folder, const std::vector<std::string>& extra) {
-        std::vector<std::filesystem::path> parts;
-        for (auto& e : std::filesystem::directory_iterator(std::string(TV2_SOURCE_DIR) + "/data/" + folder))
-            parts.push_back(e.path());
-        std::sort(parts.begin(), parts.end());
-        std::string all;
-        for (auto& p : parts) {
-            std::ifstream in(p, std::ios::binary);
-            all += std::string(std::istreambuf_iterator<char>(in), {});
-        }
+        std::string all = shipped_messages(folder);
         for (auto& key : extra)
             if (all.find(key) == std::string::npos) all += "@@ " + key + "\n(" + key + ")\n~\n";
         return all;
