@@ -7,6 +7,8 @@
 #include "call/call.h"
 #include "kingdom_files.h"
 #include "platform/console_script.h"
+#include "term/kit.h"
+#include "unit/plain_similarity.h"
 #include "world/players.h"
 #include "world/rankings.h"
 #include "world/world_files.h"
@@ -79,6 +81,31 @@ void pecking_order_in_process(const std::vector<player_record>& court) {
     script_console_stop();
     std::printf("pecking order of %d nobles of 30-character names, in-process: median %.3f ms (goal under 1 ms)\n",
                 player_count, median(took));
+
+    // The names test of every line of it, against the count written out plainly.
+    std::vector<std::string> game, bbs;
+    for (const player_record& p : court) game.push_back(p.game_name), bbs.push_back(p.bbs_name);
+    paired test;
+    int alike = 0;
+    for (int r = 0; r < 31; ++r) {
+        double kit = 0, plain = 0;
+        in_turn(
+            r,
+            [&] {
+                double t = now_ms();
+                for (size_t i = 0; i < game.size(); ++i) alike += names_match(game[i].c_str(), bbs[i].c_str());
+                kit = now_ms() - t;
+            },
+            [&] {
+                double t = now_ms();
+                for (size_t i = 0; i < game.size(); ++i) alike -= plain_names_match(game[i], bbs[i]);
+                plain = now_ms() - t;
+            });
+        test.add(kit, plain);
+    }
+    std::printf("  its %zu names tests: %.1f us against %.1f us counted plainly (%.3fx)%s\n", game.size(),
+                median(test.subject) * 1000, median(test.reference) * 1000, median(test.ratio),
+                alike ? " (and they disagree!)" : "");
 }
 
 // Passes screens until the Camelot menu asks (a beggar met on the way is sent

@@ -1,6 +1,7 @@
 // similarity_test.cpp: the likeness count of two names, and the 75 per cent
 // test built on it, against a count written out the plain way.
 #include "term/kit.h"
+#include "unit/plain_similarity.h"
 
 #include <gtest/gtest.h>
 
@@ -10,31 +11,6 @@
 #include <vector>
 
 namespace {
-
-// The count as its rule reads, substring by substring, with the C library's
-// case folding: slow and plainly right.
-long plain_similarity(const std::string& a, const std::string& b) {
-    const std::string& S = b.size() <= a.size() ? b : a;
-    const std::string& L = b.size() <= a.size() ? a : b;
-    long s = long(S.size()), l = long(L.size()), count = 0;
-    for (long n = 1; n <= s; ++n) {
-        for (long j = 0; j + n <= s; ++j)
-            for (long k = 0; k + n <= l; ++k) {
-                bool same = true;
-                for (long m = 0; m < n && same; ++m)
-                    same = std::tolower((unsigned char)L[size_t(k + m)]) == std::tolower((unsigned char)S[size_t(j + m)]);
-                if (same) ++count;
-            }
-        if (L[size_t(n - 1)] == S[size_t(n - 1)]) ++count;
-    }
-    return count - (l - s);
-}
-
-bool plain_names_match(const std::string& a, const std::string& b) {
-    long self = int16_t(plain_similarity(a, a));
-    if (self <= 0) return a == b;
-    return long(int16_t(plain_similarity(a, b))) * 100 / self > 75;
-}
 
 // Pairs of names from a fixed little generator: letters of both cases, spaces,
 // digits, a high byte now and then, and the second often a near copy of the first.
