@@ -12,6 +12,19 @@
 #include <string>
 #include <vector>
 
+// Every whole record of a file of fixed-size records, read with the game's
+// own reader; a torn tail and a missing file give none.
+template <class R>
+std::vector<R> records_in_file(const std::string& path, bool (*read)(std::FILE*, R&)) {
+    std::vector<R> out;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    R r{};
+    while (read(f, r)) out.push_back(r);
+    std::fclose(f);
+    return out;
+}
+
 // A file of the source tree (data/..., relative to the project's root), whole.
 inline std::string source_file(const std::string& relative) {
     std::ifstream in(std::string(TV2_SOURCE_DIR) + "/" + relative, std::ios::binary);
@@ -38,13 +51,7 @@ inline std::string shipped_messages(const std::string& folder) {
 
 // Every whole record of the users file at `path`, in file order.
 inline std::vector<player_record> read_users_file(const std::string& path) {
-    std::vector<player_record> out;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return out;
-    player_record r;
-    while (read_player(f, r)) out.push_back(r);
-    std::fclose(f);
-    return out;
+    return records_in_file<player_record>(path, read_player);
 }
 
 // Writes the records as a users file.

@@ -21,9 +21,9 @@
 
 namespace {
 
-// The keys the menu answers. The court's results, the fines, the grievances
-// and the den (C, F, G, H) are listed on the menu but answer only once they open.
-constexpr const char* CAMELOT_KEYS = "adeijklmpqrstvwxo?";
+// The keys the menu answers. The den (H) is listed on the menu but answers
+// only once it opens.
+constexpr const char* CAMELOT_KEYS = "acdefgijklmpqrstvwxo?";
 
 bool caller_is_monarch() { return current_player.flags & FLAG_MONARCH; }
 
@@ -84,8 +84,18 @@ void dispatch(int key) {
         camelot_menu();
         break;
     case 'a': show_help_file((std::string(DATA_DIR) + "instruct.tvl").c_str()); break;
+    case 'c': court_results(); break;
     case 'd': send_message(); break;
     case 'e': options_menu(); break;
+    case 'f': pay_fines(); break;
+    case 'g':
+        if (caller_is_monarch()) {
+            print_text("\nYour Majesty, only thy subjects may bring a grievance before thee.\n");
+            press_a_key();
+        } else {
+            file_grievance();
+        }
+        break;
     case 'i': information_broker(); break;
     case 'j': tilting_arena(); break;
     case 'k': knight_shop(false); break;

@@ -237,12 +237,9 @@ int32_t unpaid_knights_walk_out(int32_t& gold) {
 bool apply_penalties() {
     current_player.flags &= uint16_t(~(FLAG_CONFINED | FLAG_BANISHED));
     std::string path = std::string(DATA_DIR) + "penaltys.tvl";
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::vector<penalty_record> records;
-    penalty_record p;
-    while (read_penalty(f, p)) records.push_back(p);
-    std::fclose(f);
+    bool exists = false;
+    std::vector<penalty_record> records = read_penalty_file(&exists);
+    if (!exists) return false;
     std::string title = player_title(current_player).text;
     int16_t now = day_number(today);
     bool shown = false, removed = false;

@@ -41,11 +41,13 @@ bool read_docket(std::FILE* f, docket_record& d) {
     return in.ok;
 }
 
-bool write_docket(std::FILE* f, const docket_record& d) {
+std::string docket_bytes(const docket_record& d) {
     std::string out;
     put_docket(out, d);
-    return put_file(f, out);
+    return out;
 }
+
+bool write_docket(std::FILE* f, const docket_record& d) { return put_file(f, docket_bytes(d)); }
 
 bool read_judgment(std::FILE* f, judgment_record& j) {
     field_reader in{f};
@@ -56,14 +58,16 @@ bool read_judgment(std::FILE* f, judgment_record& j) {
     return in.ok;
 }
 
-bool write_judgment(std::FILE* f, const judgment_record& j) {
+std::string judgment_bytes(const judgment_record& j) {
     std::string out;
     put_docket(out, j.docket);
     put_text(out, j.decided_on, sizeof j.decided_on);
     for (const auto& line : j.summary) put_text(out, line, sizeof line);
     put_text(out, j.verdict, sizeof j.verdict);
-    return put_file(f, out);
+    return out;
 }
+
+bool write_judgment(std::FILE* f, const judgment_record& j) { return put_file(f, judgment_bytes(j)); }
 
 // The penalty's bytes: name, kind, date, a reserved zero byte, the amount.
 std::string penalty_bytes(const penalty_record& p) {

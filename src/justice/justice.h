@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+struct player_record;
 
 // The court's flags for one call; reset_justice_session starts them.
 struct justice_state {
@@ -53,6 +56,9 @@ struct penalty_record {
 // Each reads one record field by field; false when the file ends within it.
 bool read_docket(std::FILE* f, docket_record& d);
 bool write_docket(std::FILE* f, const docket_record& d);
+// The 994 bytes of a case, and the 1204 of a judgment, in file order.
+std::string docket_bytes(const docket_record& d);
+std::string judgment_bytes(const judgment_record& j);
 bool read_judgment(std::FILE* f, judgment_record& j);
 bool write_judgment(std::FILE* f, const judgment_record& j);
 bool read_penalty(std::FILE* f, penalty_record& p);
@@ -73,12 +79,57 @@ bool apply_penalties();
 // goes to 0 and the caller is told how many walked out. Answers that count.
 int32_t unpaid_knights_walk_out(int32_t& gold);
 
+// ---- the court's files (court_files.cpp) -----------------------------------------
+
+// The whole records of each file in order; a torn last record is left out and
+// a missing file holds none (`exists` tells which, when asked).
+std::vector<docket_record> read_docket_file();
+std::vector<judgment_record> read_judgment_file(bool* exists = nullptr);
+std::vector<penalty_record> read_penalty_file(bool* exists = nullptr);
+// The docket rewritten by copy to hold exactly the cases kept; a copy that
+// cannot be written leaves the live docket as it was (and says so in the log).
+void rewrite_docket(const std::vector<docket_record>& kept);
+// One judgment appended; a file that cannot be written is logged as
+// JUDGMENT.TVL and the court goes on without it.
+void record_judgment(const judgment_record& j);
+// One sentence or fine appended. The court cannot sit without its penalties
+// file: one that cannot be written is logged and the call ends, saving nothing.
+void record_penalty(const char* name, char kind, int16_t amount);
+// A carrier pigeon from the court: four lines, each cut to the pigeon's width.
+void court_pigeon(const char* recipient, const char* sender, const std::string& l0, const std::string& l1,
+                  const std::string& l2, const std::string& l3);
+// A noble other than the caller by his title: exactly, or without regard to
+// case; nullptr when none bears it.
+player_record* find_noble(const char* title, bool ignore_case);
+// True when the first line of a statement still reads "pending".
+bool is_pending(const char (&statement)[4][76]);
+// Four lines of a statement typed by a caller, "1: " to "4: ", each cut to 75
+// characters and kept without control characters (others will read them).
+void type_statement(char (&lines)[4][76]);
+// A number typed on a line of at most `max` characters (text that is no
+// number reads as 0).
+long court_number(int max);
+
 // ---- the court's sittings -------------------------------------------------------
 
-// The nobles' hearing at M5, once a call.
+// The nobles' hearing at M5, once a call (the session loop, for a noble):
+// the docket read out, pleas and votes taken, stale cases dropped.
 void royal_hearing();
-// The monarch's court at log-in, when the docket holds cases.
+// The monarch's court at log-in, when the docket holds cases: each case
+// dismissed, prosecuted or judged and sentenced.
 void monarch_court();
+// The verdict on a case whose vote is past (verdict.cpp): the people's will
+// shown, then innocent, or guilty and sentenced; fills the judgment's summary
+// and verdict. The monarch's court calls it.
+void pass_verdict(judgment_record& j);
+// Camelot's G for a noble: a grievance against another Lord or Lady put on
+// the docket.
+void file_grievance();
+// Camelot's F: a noble pays his fines; the monarch sees the unpaid ones.
+void pay_fines();
+// Camelot's C: the results of the recent cases; those older than eleven days
+// are struck from the judgment file afterwards.
+void court_results();
 // Sentences at arrival (first call of a run), then the status, fiefs, pay and
 // "where thou standest" screens of a noble; stamps his last_date.
 void arrival_status();

@@ -1,0 +1,99 @@
+// fines.cpp: Camelot's F: a noble pays what the court fined him into the
+// crown's vault, and the monarch reads the roll of fines still unpaid.
+#include "justice/justice.h"
+
+#include "messages/record_file.h"
+#include "platform/platform.h"
+#include "term/kit.h"
+#include "term/term.h"
+#include "world/players.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* const NO_FINES = "Good citizen, there is no record of any fines levied upon thee.\n";
+
+// One of the caller's fines offered for payment. False when he offered what
+// he has not got: the clerk will hear no more of his fines this visit.
+bool offer_payment(penalty_record& p, bool& paid) {
+    player_record& me = current_player;
+    print_fmt("Thou hast a fine of %d.  Thou hast %ld gold pieces with thee.\n", p.amount, long(me.gold));
+    print_text("How much dost thou wish to pay this day? ");
+    long payment = court_number(5);
+    // The clerk counts in 16 bits: a sum past them is no sum at all.
+    if (payment < 0 || payment > INT16_MAX || payment > me.gold) {
+        rogue_rebuke();
+        return false;
+    }
+    if (payment > p.amount) print_text("Sorry, we cannot make change.  Thank you for the overpayment.\n");
+    int16_t owed = p.amount;
+    me.gold -= int32_t(payment);
+    the_monarch().vault += int32_t(payment);
+    p.amount = int16_t(payment >= owed ? 0 : owed - payment);
+    if (payment == 0) return true;
+    print_fmt("Your payment is being recorded.  Your balance due is %d.\n", p.amount);
+    print_text("The royal treasury thanks you.\n");
+    paid = true;
+    char line[48];
+    std::snprintf(line, sizeof line, "Original balance: %d,  payment: %ld", owed, payment);
+    char left[48];
+    std::snprintf(left, sizeof left, "Balance remaining due: %d", p.amount);
+    court_pigeon(monarch_name, monarch_name, player_title(me).text, "hast made payment on a fine.", line, left);
+    return true;
+}
+
+// A noble's visit to the clerk: his fines offered in file order. What the
+// file should hold afterwards goes to `kept`; true when a payment was made.
+bool noble_pays(std::vector<penalty_record>& records, std::string& kept) {
+    std::string title = player_title(current_player).text;
+    bool found = false, paid = false, listening = true;
+    for (penalty_record& p : records) {
+        if (listening && p.kind == 'f' && equal_nocase(p.name, title.c_str())) {
+            found = true;
+            listening = offer_payment(p, paid);
+        }
+        if (p.amount != 0) kept += penalty_bytes(p);
+    }
+    if (!found) print_text(NO_FINES);
+    return paid;
+}
+
+void list_unpaid(const std::vector<penalty_record>& records) {
+    bool any = false;
+    for (const penalty_record& p : records) {
+        if (p.kind != 'f') continue;
+        if (!any) show_text_message(1, "MONIES", false);
+        any = true;
+        print_fmt("%-33.33s %4d              %s\n", p.name, p.amount, p.imposed_on);
+    }
+    if (!any) print_text("Your Majesty, there are no unpaid fines on record.\n\n");
+}
+
+}  // namespace
+
+void pay_fines() {
+    print_text("\n");
+    print_text("\n");
+    bool exists = false;
+    std::vector<penalty_record> records = read_penalty_file(&exists);
+    bool paid = false;
+    std::string kept;
+    if (is_monarch(current_player)) {
+        if (exists)
+            list_unpaid(records);
+        else
+            print_text("Your Majesty, there are no unpaid fines on record.\n\n");
+    } else if (!exists) {
+        print_text(NO_FINES);
+    } else {
+        paid = noble_pays(records, kept);
+    }
+    print_text("\n");
+    press_a_key();
+    std::string live = std::string(DATA_DIR) + "penaltys.tvl";
+    if (paid) replace_by_copy(live, std::string(DATA_DIR) + "penaltys.new", kept);
+    if (exists && records.empty()) platform_remove(std::string(DATA_DIR) + "fines.tvl");
+}
