@@ -1,8 +1,9 @@
 // bench_players.cpp: what a full users file costs. The pecking order of 55
-// nobles with 30-character names, timed in-process (goal: under 1 ms); then the
-// real door's CPU per key in Camelot (the pecking order and the rulers, again
-// and again) with 2, 10, 30 and 55 players, each against 2 in the same run
-// (goal: flat, 1.1x), medians of runs taken in turn.
+// nobles with 30-character names, timed in-process (goal: under 1 ms), and its
+// names tests against the plain count; then the real door's CPU per key in
+// Camelot with 2, 10, 30 and 55 players, each against 2 in the same run (goal:
+// flat, 1.1x), medians of runs taken in turn: once for the pecking order and
+// the rulers alone, once for a round of everyday keys.
 #include "door_in_pty.h"
 #include "call/call.h"
 #include "kingdom_files.h"
@@ -109,14 +110,17 @@ void pecking_order_in_process(const std::vector<player_record>& court) {
 }
 
 // Passes screens until the Camelot menu asks (a beggar met on the way is sent
-// off); the keys typed, or -1 when the menu never came.
+// off, the sages' list of topics left); the keys typed, or -1 when the menu
+// never came.
 int to_menu(pty_run& call) {
     int keys = 0;
     for (;;) {
-        switch (call.expect_one({"Enter your selection : ", "Press a Key", "Do you give him a piece of gold?  "})) {
+        switch (call.expect_one(
+            {"Enter your selection : ", "Press a Key", "Do you give him a piece of gold?  ", "Enter choice : "})) {
         case 0: return keys;
         case 1: call.type(" "); break;
         case 2: call.type("n"); break;
+        case 3: call.type("q"); break;
         default: return -1;
         }
         ++keys;
@@ -124,8 +128,8 @@ int to_menu(pty_run& call) {
 }
 
 // One whole call in Camelot: the door's CPU per key over `rounds` of the
-// pecking order and the rulers, measured from the menu's first prompt.
-double cpu_per_key(const std::string& dir, int rounds) {
+// commands, measured from the menu's first prompt.
+double cpu_per_key(const std::string& dir, int rounds, const std::vector<const char*>& commands) {
     pty_run call = start_call(dir);
     for (const char* text : {"Twenty moves a day", "A word from thy Sysop", "Welcome to Torvasken!"}) {
         if (!call.expect(text) || !call.expect("Press a Key")) return -1;
@@ -137,10 +141,14 @@ double cpu_per_key(const std::string& dir, int rounds) {
     double before = cpu_ms(call.pid);
     long keys = 0;
     for (int r = 0; r < rounds; ++r)
-        for (const char* command : {"r", "l"}) {
+        for (const char* command : commands) {
             call.type(command);
             int more = to_menu(call);
-            if (more < 0) return -1;
+            if (more < 0) {
+                std::printf("  (the menu never came back after %s: %s)\n", command,
+                            call.out.substr(call.out.size() > 300 ? call.out.size() - 300 : 0).c_str());
+                return -1;
+            }
             keys += 1 + more;
         }
     double cpu = cpu_ms(call.pid) - before;
@@ -170,24 +178,33 @@ int main(int argc, char** argv) {
     }
     pecking_order_in_process(court_of(55, shipped_king));
 
-    // Each run plays every size once, in an order that turns with the run.
+    // Each run plays every size once, in an order that turns with the run:
+    // the pecking order and the rulers alone, then a round of everyday keys
+    // (status, map, ordering page, sages' help, rulers, pecking order).
     const size_t count = sizeof sizes / sizeof sizes[0];
-    std::vector<std::vector<double>> per_key(count), ratio(count);
-    for (int run = 0; run < runs; ++run) {
-        std::vector<double> got(count);
-        for (size_t k = 0; k < count; ++k) {
-            size_t i = (k + size_t(run)) % count;
-            got[i] = cpu_per_key(dirs[i], 10);
+    struct session_kind {
+        const char* what;
+        std::vector<const char*> commands;
+    } kinds[] = {{"pecking order and rulers", {"r", "l"}},
+                 {"a round of everyday keys", {"s", "m", "o", "a", "l", "r"}}};
+    for (const session_kind& kind : kinds) {
+        std::vector<std::vector<double>> per_key(count), ratio(count);
+        for (int run = 0; run < runs; ++run) {
+            std::vector<double> got(count);
+            for (size_t k = 0; k < count; ++k) {
+                size_t i = (k + size_t(run)) % count;
+                got[i] = cpu_per_key(dirs[i], 10, kind.commands);
+            }
+            for (size_t i = 0; i < count; ++i) {
+                per_key[i].push_back(got[i] * 1000);
+                ratio[i].push_back(got[i] / got[0]);
+            }
         }
-        for (size_t i = 0; i < count; ++i) {
-            per_key[i].push_back(got[i] * 1000);
-            ratio[i].push_back(got[i] / got[0]);
-        }
+        std::printf("door CPU per key in Camelot, %s, %d runs of %s\n", kind.what, runs, door_binary());
+        for (size_t i = 0; i < count; ++i)
+            std::printf("  %2d players: %7.1f us per key, %.2fx of 2 players (goal 1.1x)\n", sizes[i],
+                        median(per_key[i]), median(ratio[i]));
     }
-    std::printf("door CPU per key in Camelot (pecking order and rulers), %d runs of %s\n", runs, door_binary());
-    for (size_t i = 0; i < count; ++i)
-        std::printf("  %2d players: %7.1f us per key, %.2fx of 2 players (goal 1.1x)\n", sizes[i],
-                    median(per_key[i]), median(ratio[i]));
     std::filesystem::remove_all(base);
     return 0;
 }

@@ -50,6 +50,9 @@ int  platform_console_read_key();
 void platform_console_wait_key(int ms);
 void platform_console_flush_keys();
 int  platform_console_poll_fd();
+// Sends on what the screen holds back; the key waits and the way out do it
+// themselves, the pauses call it.
+void platform_console_flush();
 
 // ---------------------------------------------------------------------------
 // Signals: SIGHUP and SIGTERM (and SIGINT) mean the BBS has taken the line back.

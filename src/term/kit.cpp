@@ -90,14 +90,14 @@ void fold_into(folded_text& t, const char* s) {
 }
 
 template <class Low>
-long common_runs(size_t s, size_t l, Low same) {
+long common_runs(size_t s, size_t l, Low same, size_t first_diagonal = 0) {
     // Every substring of S that matches one of L at some pair of starts (j, k)
     // is a prefix of the common run that begins there, so the count of matching
     // substrings is the sum of those runs' lengths. Walking each diagonal
     // k - j from its end, the run at (j, k) is one more than the run at
     // (j + 1, k + 1) when the characters agree.
     long count = 0;
-    for (size_t d = 0; d + 1 < s + l; ++d) {
+    for (size_t d = first_diagonal; d + 1 < s + l; ++d) {
         // d indexes the diagonal k - j = d - (s - 1).
         long shift = long(d) - long(s - 1);
         size_t j0 = shift < 0 ? size_t(-shift) : 0;
@@ -117,7 +117,12 @@ long likeness(const folded_text& S, const folded_text& L) {
     size_t s = S.length, l = L.length;
     if (s == 0) return -long(l);
     long count;
-    if (S.low && L.low) {
+    if (&S == &L && S.low) {
+        // A text against itself: its runs are mirrored about the main
+        // diagonal, whose runs are s, s - 1, ..., 1; only one side is walked.
+        const unsigned char* a = S.low;
+        count = long(s) * long(s + 1) / 2 + 2 * common_runs(s, l, [a](size_t j, size_t k) { return a[j] == a[k]; }, s);
+    } else if (S.low && L.low) {
         const unsigned char* a = S.low;
         const unsigned char* b = L.low;
         count = common_runs(s, l, [a, b](size_t j, size_t k) { return a[j] == b[k]; });
