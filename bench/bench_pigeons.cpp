@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     int runs = argc > 1 ? std::atoi(argv[1]) : 5;
     char tmpl[] = "/tmp/tv2benchpigeons.XXXXXX";
     std::string dir = ::mkdtemp(tmpl);
-    if (!bench_kingdom(dir, CALLER_FIRST, CALLER_LAST)) {
+    if (!bench_kingdom(dir, CALLER_FIRST, "COM0", CALLER_LAST)) {
         std::printf("(no tv2edit: no kingdom to play in)\n");
         return 1;
     }

@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     for (int n : sizes) {
         std::string dir = base + "/" + std::to_string(n);
         std::filesystem::create_directories(dir);
-        if (!bench_kingdom(dir, CALLER_FIRST, CALLER_LAST)) {
+        if (!bench_kingdom(dir, CALLER_FIRST, "COM0", CALLER_LAST)) {
             std::printf("(no tv2edit: no kingdom to play in)\n");
             return 1;
         }

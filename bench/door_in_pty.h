@@ -29,14 +29,16 @@ inline const char* edit_binary() {
     return other && *other ? other : TV2EDIT_BINARY;
 }
 
-// Lays out the shipped kingdom in dir and writes a local DORINFO1.DEF for the
-// caller `first` BENCH; false when tv2edit could not lay it out.
-inline bool bench_kingdom(const std::string& dir, const char* first, const char* last = "BENCH") {
+// Lays out the shipped kingdom in dir and writes a DORINFO1.DEF for the caller
+// `first` `last`, local unless `com` names a port; false when tv2edit could not
+// lay it out.
+inline bool bench_kingdom(const std::string& dir, const char* first, const char* com = "COM0",
+                          const char* last = "BENCH") {
     std::string make = std::string(edit_binary()) + " new " + dir + " --force >/dev/null 2>&1";
     bool laid_out = std::system(make.c_str()) == 0;
     std::FILE* d = std::fopen((dir + "/dorinfo1.def").c_str(), "w");
     if (!d) return false;
-    std::fprintf(d, "BBS\nTHE\nSYSOP\nCOM0\n0 BAUD,N,8,1\n0\n%s\n%s\nX\n1\n10\n120\n", first, last);
+    std::fprintf(d, "BBS\nTHE\nSYSOP\n%s\n0 BAUD,N,8,1\n0\n%s\n%s\nX\n1\n10\n120\n", com, first, last);
     std::fclose(d);
     return laid_out;
 }

@@ -8,6 +8,7 @@
 #include "door/door.h"
 #include "intrigue/intrigue.h"
 #include "justice/justice.h"
+#include "league/league.h"
 #include "messages/messages.h"
 #include "roads/roads.h"
 #include "term/term.h"
@@ -21,9 +22,10 @@
 
 namespace {
 
-// The keys the menu answers. The den (H) is listed on the menu but answers
-// only once it opens.
-constexpr const char* CAMELOT_KEYS = "acdefgijklmpqrstvwxo?";
+// The keys the menu answers.
+constexpr const char* CAMELOT_KEYS = "acdefghijklmpqrstvwxo?";
+// With a league, N brings the news from the distant kingdoms.
+constexpr const char* LEAGUE_CAMELOT_KEYS = "acdefghijklmnpqrstvwxo?";
 
 bool caller_is_monarch() { return current_player.flags & FLAG_MONARCH; }
 
@@ -41,6 +43,7 @@ void show_camelot_commands() {
         print_text("\n");
         print_text("Commands: S,F,G,C,R,Q,M,I,K,V,J,P,D,H,X,A,L,E");
         print_text(caller_is_monarch() ? ",T" : ",W");
+        if (league_active()) print_text(",N");
         print_text(",O (? for help)");
         print_text("\n");
         return;
@@ -50,6 +53,10 @@ void show_camelot_commands() {
     if (caller_is_monarch()) {
         if (narrow) print_text("  ");
         print_text("   (T)  Set the Tax Rate in Camelot\n");
+    }
+    if (league_active()) {
+        if (narrow) print_text("  ");
+        print_text("   (N)  News from the distant kingdoms\n");
     }
 }
 
@@ -96,11 +103,13 @@ void dispatch(int key) {
             file_grievance();
         }
         break;
+    case 'h': thieves_den(); break;
     case 'i': information_broker(); break;
     case 'j': tilting_arena(); break;
     case 'k': knight_shop(false); break;
     case 'l': rulers_list(); break;
     case 'm': show_map(); break;
+    case 'n': league_news(); break;
     case 'p': sorceress(false); break;
     case 'o':
         clear_screen();
@@ -141,7 +150,7 @@ void camelot_menu() {
     center("Which of these wondrous things wouldst thou choose to do?");
     show_camelot_commands();
     print_text("Enter your selection : ");
-    int key = get_choice(CAMELOT_KEYS, 0);
+    int key = get_choice(league_active() ? LEAGUE_CAMELOT_KEYS : CAMELOT_KEYS, 0);
     print_text("\n");
     dispatch(key);
     if (carrier_lost()) end_call();

@@ -3,16 +3,9 @@
 #include "commerce/commerce.h"
 
 #include "call/call.h"
+#include "intrigue/intrigue.h"
 #include "term/term.h"
 #include "world/players.h"
-
-namespace {
-
-// The thieves' den behind the market opens with the den itself; until then
-// its key is refused like any key the menu does not offer.
-constexpr const char* MARKET_KEYS = "kpr?";
-
-}  // namespace
 
 void black_market_menu() {
     set_color(14);
@@ -27,13 +20,14 @@ void black_market_menu() {
         show_text_message(0, "BLACKMENU", false);
     set_color(14);
     print_text("\nEnter your selection : ");
-    int key = get_choice(MARKET_KEYS, 0);
+    int key = get_choice("kprh?", 0);
     print_text("\n");
     switch (key) {
     case '?':
         current_player.flags ^= FLAG_EXPERT;
         black_market_menu();
         break;
+    case 'h': thieves_den(); break;
     case 'k': knight_shop(true); break;
     case 'p': sorceress(true); break;
     }

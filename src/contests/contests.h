@@ -1,4 +1,5 @@
-// contests.h: the contests of Camelot: the tilting arena and its house jousters.
+// contests.h: the contests: the tilting arena of Camelot with its house jousters,
+// and the duel for a wager against a rival camped on the plains.
 #pragma once
 
 #include <cstdint>
@@ -23,3 +24,13 @@ struct contests_session {
 extern contests_session contests;
 // Sets the call's contest state to its start (a new call; tests between cases).
 void reset_contests_session();
+
+// Questing key F on a plain where a rival's banner was seen: the challenge,
+// the wager, the bouts and the spoils. The questing menu marks the gauntlet
+// flung before it calls, so that one challenge is made per stay on a square.
+void plains_duel();
+// One joust of a duel (the first clears the outcomes already drawn); true
+// when the caller unhorses his rival.
+bool joust_bout(bool first_bout);
+// One fight with chosen arms, fought again on a tie; true when the caller wins.
+bool arms_bout();

@@ -13,6 +13,7 @@
 
 void find_contract_on_arrival() {
     contract_state = 0;
+    intrigue_session.first_attempt_deferred = false;
     current_player.flags &= uint16_t(~(FLAG_HIGHWAYMEN_HIRED | FLAG_CUTPURSE_HIRED));
     std::FILE* f = std::fopen((std::string(DATA_DIR) + "thugs.tvl").c_str(), "rb");
     if (!f) return;

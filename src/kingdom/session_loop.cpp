@@ -8,6 +8,7 @@
 #include "intrigue/intrigue.h"
 #include "justice/justice.h"
 #include "kingdom/kingdom.h"
+#include "league/league.h"
 #include "platform/platform.h"
 #include "roads/roads.h"
 #include "term/kit.h"
@@ -52,6 +53,8 @@ void start_up(int argc, char** argv) {
     open_port();
     keep_out_a_second_caller();
     std::strcpy(today, system_date_string().c_str());
+    // Packets from distant kingdoms land before the caller reads his pigeons.
+    league_start_of_call();
     load_world();
     arrival();
     bool male = current_player.flags & FLAG_MALE;

@@ -36,7 +36,14 @@ void post_message(const message_record& m);
 void show_message(const message_record& m);
 // The arrival reading: the caller's pigeons, saved or deleted; stale ones purged.
 void read_messages();
-// The sending dialogue (Camelot key S).
+// How a pigeon reaches a noble of a distant kingdom: installed by the league
+// at the start of a call when one is configured; null for a lone kingdom.
+struct distant_post {
+    int  (*find_board)(const char* board);                  // a board by number or name; 0 this one, -1 none
+    bool (*send)(int board, const message_record& m);      // queued for tonight's packet
+};
+extern const distant_post* distant_pigeons;
+// The sending dialogue (Camelot key D).
 void send_message();
 // The two messages of an abdication, posted once monarch_name names the successor.
 void post_abdication_notice();

@@ -13,17 +13,6 @@ void log_failure(const std::string& path, const std::string& why) {
     sysop_log(line.c_str());
 }
 
-std::string whole_file(const std::string& path) {
-    std::string out;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return out;
-}
-
 // Nothing left: both files go.
 bool remove_both(const std::string& live, const std::string& copy) {
     platform_remove(copy);
@@ -43,6 +32,17 @@ bool copy_becomes_live(const std::string& live, const std::string& copy) {
 }
 
 }  // namespace
+
+std::string whole_file(const std::string& path) {
+    std::string out;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+    return out;
+}
 
 bool append_record(const std::string& path, size_t size, const std::string& bytes) {
     long length = platform_file_size(path);

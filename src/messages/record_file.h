@@ -29,3 +29,6 @@ bool replace_by_copy(const std::string& live, const std::string& copy, const std
 // the copy is removed, and the log says why.
 bool rewrite_records(const std::string& live, const std::string& copy, size_t size,
                      const std::function<bool(char* record, long index)>& keep);
+
+// Every byte of a file; empty when it cannot be read.
+std::string whole_file(const std::string& path);

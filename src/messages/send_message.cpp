@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+const distant_post* distant_pigeons = nullptr;
+
 namespace {
 
 void centre_fmt(const char* format, const char* value) {
@@ -33,6 +35,7 @@ void ask_addressee() {
     set_color(13);
     if (is_monarch(current_player)) center("Your Majesty, enter   MY SUBJECTS  to address all players");
     if (door.is_sysop) center("As Sysop, you may enter  PUBLIC NOTICE  to address all players");
+    if (distant_pigeons) center("For a noble of a distant kingdom, enter  NAME@KINGDOM");
     set_color(14);
     center("(Type    QUIT    to return to the menu)");
     set_color(15);
@@ -47,10 +50,24 @@ bool is_another_player(const std::string& name) {
     return false;
 }
 
+// NAME@BOARD, when the league carries pigeons: the board it names, or -1
+// (with the refusal shown) when the league has no such kingdom; 0 for a
+// noble of this kingdom, written with or without its own board. The name is left in front of the @.
+int distant_board(std::string& name) {
+    size_t at = name.rfind('@');
+    if (!distant_pigeons || at == std::string::npos) return 0;
+    int board = distant_pigeons->find_board(trim_both(name.substr(at + 1)).c_str());
+    name = trim_both(name.substr(0, at));
+    if (board >= 0) return board;
+    print_text("There is no such kingdom in the league.\n");
+    press_a_key();
+    return -1;
+}
+
 // The addressee and the four lines, read until the caller approves them.
 // False when he goes back to the menu. What he types is stored without
 // control characters: others' terminals will show it.
-bool compose(message_record& m) {
+bool compose(message_record& m, int& board) {
     for (;;) {
         ask_addressee();
         char typed[37] = {};
@@ -58,7 +75,15 @@ bool compose(message_record& m) {
         std::string name = trim_both(strip_controls(typed));
         to_upper(name.data());
         if (name.size() <= 3 || name == "QUIT") return false;
+        board = distant_board(name);
+        if (board < 0 || (board > 0 && name.size() <= 3)) return false;
         bool subjects = name == "MY SUBJECTS", notice = name == "PUBLIC NOTICE";
+        // A distant kingdom's crowd is not this crown's to address.
+        if (board > 0 && (subjects || notice)) {
+            print_text("There is no such person in the kingdom.\n");
+            press_a_key();
+            return false;
+        }
         if (subjects && !is_monarch(current_player)) {
             set_color(11);
             print_text("Only the king can do that!\n");
@@ -71,7 +96,7 @@ bool compose(message_record& m) {
             press_a_key();
             continue;
         }
-        if (!subjects && !notice && !is_another_player(name)) {
+        if (board == 0 && !subjects && !notice && !is_another_player(name)) {
             print_text("There is no such person in the kingdom.\n");
             press_a_key();
             return false;
@@ -104,10 +129,18 @@ bool compose(message_record& m) {
 
 void send_message() {
     message_record m;
-    if (!compose(m)) return;
-    post_message(m);
+    int board = 0;
+    if (!compose(m, board)) return;
     print_text("\n");
-    center("The carrier pigeon is on its way.");
+    if (board == 0) {
+        post_message(m);
+        center("The carrier pigeon is on its way.");
+    } else if (distant_pigeons->send(board, m)) {
+        center("The carrier pigeon shall fly to the distant kingdom tonight.");
+    } else {
+        log_open_failure("league/pigeons.tvl");
+        center("Alas, the pigeon loft is shut; thy pigeon cannot fly.");
+    }
     press_a_key();
 }
 

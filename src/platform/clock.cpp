@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,31 +13,45 @@
 namespace {
 
 using steady = std::chrono::steady_clock;
-steady::time_point start_mark = steady::now();
+const steady::time_point start_mark = steady::now();
 
+// The test setting, read once: every wait of the door, on the console or the
+// line, runs on this one clock.
 double clock_scale() {
     static double scale = [] {
         const char* s = std::getenv("TV2_CLOCK_SCALE");
-        double v = s ? std::atof(s) : 1.0;
+        double v = s ? std::strtod(s, nullptr) : 1.0;
         return v > 0 ? v : 1.0;
     }();
     return scale;
 }
 
-}  // namespace
-
-double platform_seconds() {
+double real_seconds() {
     std::chrono::duration<double> d = steady::now() - start_mark;
     return d.count() * clock_scale();
 }
 
-void platform_pause_ms(int ms) {
+void real_pause_ms(int ms) {
     if (ms <= 0) return;
     platform_console_flush();   // what was shown before a pause is seen during it
     std::this_thread::sleep_for(std::chrono::microseconds(long(ms * 1000.0 / clock_scale())));
 }
 
-void platform_clock_reset() { start_mark = steady::now(); }
+const clock_backend real_clock = {real_seconds, real_pause_ms};
+const clock_backend* active = &real_clock;
+
+}  // namespace
+
+void platform_clock_use(const clock_backend* backend) { active = backend ? backend : &real_clock; }
+
+double platform_seconds() { return active->seconds(); }
+
+void platform_pause_ms(int ms) { active->pause_ms(ms); }
+
+int platform_real_ms(int ms) {
+    if (ms <= 0) return 0;
+    return int(std::ceil(ms / clock_scale()));
+}
 
 void platform_date(int& month, int& day, int& year) {
     const char* fixed = std::getenv("TV2_DATE");

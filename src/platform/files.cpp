@@ -77,9 +77,15 @@ bool platform_rename(const std::string& from, const std::string& to, std::string
 
 void platform_fail_next_writes(int n) { writes_to_fail = n; }
 
-bool platform_write_durable_from(const std::string& path, const std::function<long(char*, size_t)>& fill,
-                                 std::string* why) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+namespace {
+
+// Opens `path` with `flags`, writes what `fill` gives piece by piece through
+// one fixed buffer (looping on short writes), flushes it to disk and closes it.
+// A failed fsync is never retried: the data may already be lost. On failure a
+// file this call created is removed.
+bool write_synced_from(const std::string& path, int flags, int mode, const std::function<long(char*, size_t)>& fill,
+                       std::string* why) {
+    int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0) {
         if (why) *why = errno_text("create");
         return false;
@@ -91,7 +97,6 @@ bool platform_write_durable_from(const std::string& path, const std::function<lo
         if (why) *why = errno_text("write");
         ok = false;
     }
-    // The pieces pass through this one buffer, however long the file.
     static char piece[1 << 16];
     while (ok) {
         long got = fill(piece, sizeof piece);
@@ -115,7 +120,6 @@ bool platform_write_durable_from(const std::string& path, const std::function<lo
             left -= size_t(w);
         }
     }
-    // A failed fsync is never retried: the data may already be lost.
     if (ok && ::fsync(fd) != 0) {
         if (why) *why = errno_text("fsync");
         ok = false;
@@ -124,14 +128,15 @@ bool platform_write_durable_from(const std::string& path, const std::function<lo
         if (why) *why = errno_text("close");
         ok = false;
     }
-    if (!ok) ::unlink(path.c_str());
+    if (!ok && !(flags & O_APPEND)) ::unlink(path.c_str());
     return ok;
 }
 
-bool platform_write_durable(const std::string& path, const std::string& data, std::string* why) {
+// The same for bytes already built.
+bool write_synced(const std::string& path, int flags, int mode, const std::string& data, std::string* why) {
     size_t at = 0;
-    return platform_write_durable_from(
-        path,
+    return write_synced_from(
+        path, flags, mode,
         [&](char* buf, size_t room) {
             size_t n = std::min(room, data.size() - at);
             std::memcpy(buf, data.data() + at, n);
@@ -139,6 +144,30 @@ bool platform_write_durable(const std::string& path, const std::string& data, st
             return long(n);
         },
         why);
+}
+
+}  // namespace
+
+void platform_sync_dir_of(const std::string& path) { sync_dir(dir_of(path)); }
+
+bool platform_write_durable(const std::string& path, const std::string& data, std::string* why) {
+    return write_synced(path, O_CREAT | O_TRUNC, 0644, data, why);
+}
+
+bool platform_write_durable_from(const std::string& path, const std::function<long(char*, size_t)>& fill,
+                                 std::string* why) {
+    return write_synced_from(path, O_CREAT | O_TRUNC, 0644, fill, why);
+}
+
+bool platform_write_private(const std::string& path, const std::string& data, std::string* why) {
+    // Only its owner may read it, from the first byte on; an existing file is never reused.
+    if (!write_synced(path, O_CREAT | O_EXCL, 0600, data, why)) return false;
+    sync_dir(dir_of(path));
+    return true;
+}
+
+bool platform_append_durable(const std::string& path, const std::string& data, std::string* why) {
+    return write_synced(path, O_CREAT | O_APPEND, 0644, data, why);
 }
 
 bool platform_replace_keeping_backup(const std::string& from, const std::string& to,

@@ -1,12 +1,14 @@
-// platform.h: the stand-ins for the PC: local console, clock and pauses, the
-// system date, signals and the few file services the save needs. Only the files
-// of this folder include POSIX headers; everything above calls these.
+// platform.h: the stand-ins for the PC: local console, the caller's line,
+// clock and pauses, the system date, signals and the few file services the
+// save needs. Only the files of this folder include POSIX headers; everything
+// above calls these.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Local console: the sysop's screen and keyboard.
@@ -55,6 +57,69 @@ int  platform_console_poll_fd();
 void platform_console_flush();
 
 // ---------------------------------------------------------------------------
+// The caller's line: what the UART and its interrupt did on the PC, for each of
+// the ports 1-4 the serial driver opens.
+// ---------------------------------------------------------------------------
+
+// What a wait watches and what it found ready.
+constexpr int LINE_READABLE = 0x01;   // the caller's bytes wait to be read
+constexpr int LINE_WRITABLE = 0x02;   // the line takes bytes now
+constexpr int LINE_GONE     = 0x04;   // found only: a hang-up or a failed line
+constexpr int CONSOLE_KEY   = 0x08;   // a key waits on the sysop's keyboard
+
+// The line states reported while a line without modem lines is up: CTS, DSR
+// and carrier.
+constexpr int LINE_UP = 0xB0;
+
+// What a line backend does; the real one is a serial device, a
+// pseudo-terminal, a socket, the door's own standard input and output, or a
+// descriptor the BBS lends; tests install a scripted one. Every call names
+// the port the line was opened for. Waits count milliseconds of the clock.
+struct line_backend {
+    // Opens the line at the address; false with nothing left open.
+    bool (*open)(int port, const std::string& address);
+    // Raw mode and the line settings (UART codes, already checked) on a terminal
+    // line; a speed of 0 leaves the speed as the BBS set it. False on failure.
+    bool (*set)(int port, unsigned baud, int parity, int data_bits, int stop_bits);
+    void (*set_dtr_rts)(int port, bool raised);   // where the device has them
+    // The modem lines now (CTS 0x10, DSR 0x20, ring 0x40, carrier 0x80): the
+    // device's own, or LINE_UP for a line that has none.
+    int  (*modem_lines)(int port);
+    // Waits up to ms for one of the watched conditions; answers those found
+    // (LINE_GONE whenever the line was watched and has failed).
+    int  (*wait)(int port, int watch, int ms);
+    // Bytes read into `bytes`; 0 when none wait; -1 when the line has gone.
+    long (*read)(int port, unsigned char* bytes, size_t n);
+    // Bytes the line took (0 when it takes none now); -1 when it has gone.
+    long (*write)(int port, const unsigned char* bytes, size_t n);
+    // Gives borrowed descriptors back as they were and closes an owned line;
+    // DTR stays raised unless drop_dtr.
+    void (*close)(int port, bool drop_dtr);
+    // The speed divisor (115200 / baud) and UART line-control value of the
+    // terminal at the address, without opening it for use; -1 when it has none.
+    int  (*probe)(const std::string& address, unsigned& divisor, unsigned& line_control);
+};
+
+// Installs a line backend; nullptr restores the real one. Called by tests,
+// never with a line open.
+void platform_line_use(const line_backend* backend);
+
+// What COM1-COM4 mean on this machine: TV2_COM1..TV2_COM4 when set (a device
+// path, "stdio", or "fd:N"), else /dev/ttyS0../dev/ttyS3.
+std::string platform_line_address(int port);
+
+// Called by the serial driver (serial/) only; each calls the installed backend.
+bool platform_line_open(int port, const std::string& address);
+bool platform_line_set(int port, unsigned baud, int parity, int data_bits, int stop_bits);
+void platform_line_set_dtr_rts(int port, bool raised);
+int  platform_line_modem_lines(int port);
+int  platform_line_wait(int port, int watch, int ms);
+long platform_line_read(int port, unsigned char* bytes, size_t n);
+long platform_line_write(int port, const unsigned char* bytes, size_t n);
+void platform_line_close(int port, bool drop_dtr);
+int  platform_line_probe(const std::string& address, unsigned& divisor, unsigned& line_control);
+
+// ---------------------------------------------------------------------------
 // Signals: SIGHUP and SIGTERM (and SIGINT) mean the BBS has taken the line back.
 // ---------------------------------------------------------------------------
 
@@ -68,13 +133,24 @@ void platform_set_hangup(bool seen);
 // Clock, pauses, date, seed.
 // ---------------------------------------------------------------------------
 
+// What a clock backend does; the real one is the monotonic clock counted from
+// program start, tests install a scripted one that moves only when the door waits.
+struct clock_backend {
+    double (*seconds)();       // seconds since program start, with fractions
+    void   (*pause_ms)(int ms);   // lets ms milliseconds of this clock pass
+};
+
+// Installs a clock backend; nullptr restores the real clock. Called by tests.
+void platform_clock_use(const clock_backend* backend);
+
 // Seconds since program start on a monotonic clock, with fractions. Runs
 // TV2_CLOCK_SCALE times faster when that test setting is given.
 double platform_seconds();
-// Sleeps ms milliseconds (scaled like the clock).
+// Sleeps ms milliseconds of the clock (scaled like it).
 void platform_pause_ms(int ms);
-// Resets the program-start mark (tests only).
-void platform_clock_reset();
+// The real milliseconds that ms of the clock take, rounded up: what the
+// platform's own waits hand to the system. Called by the line backend only.
+int platform_real_ms(int ms);
 
 // The system date: month 1-12, day 1-31, full year. TV2_DATE (M/D/YYYY)
 // overrides it for tests.
@@ -118,3 +194,39 @@ bool platform_lock_for_life(const std::string& path, int wait_ms);
 
 // Test hook: the next n durable writes fail as a full disk would.
 void platform_fail_next_writes(int n);
+
+// ---------------------------------------------------------------------------
+// Folders and the league's file services (the league and tv2edit call these).
+// ---------------------------------------------------------------------------
+
+// The names in a folder (no "." or ".."), in name order; empty when it cannot be read.
+std::vector<std::string> platform_list_dir(const std::string& dir);
+// True for a plain file; a link, a folder or a device is not one.
+bool platform_is_plain_file(const std::string& path);
+bool platform_is_dir(const std::string& path);
+// Makes a folder (and its parents) readable by its owner alone; true when it exists after.
+bool platform_make_dir(const std::string& path);
+// The permission bits of a file, or -1 when it cannot be seen.
+int platform_file_mode(const std::string& path);
+// The path made absolute against the current directory.
+std::string platform_absolute_path(const std::string& path);
+// Changes the current directory; false when it cannot.
+bool platform_change_dir(const std::string& dir);
+// Creates `path` only if it does not exist, readable and writable by its owner
+// alone, writes `data` whole and flushes it to disk. False (nothing left behind
+// unless the file was there before) on any failure.
+bool platform_write_private(const std::string& path, const std::string& data, std::string* why);
+// Appends `data` to `path` (created when absent) and flushes it to disk.
+bool platform_append_durable(const std::string& path, const std::string& data, std::string* why);
+// Cuts a file back to `size` bytes and flushes it.
+bool platform_truncate(const std::string& path, long size);
+// Flushes the folder that holds `path`, so that a rename in it survives a power cut.
+void platform_sync_dir_of(const std::string& path);
+// Creates an empty file only if none is there (a mailer's busy flag); true when created.
+bool platform_create_exclusive(const std::string& path);
+// Moves a file into a folder on the same or another disk: a rename, or a copy
+// and delete where the rename cannot cross.
+bool platform_move_file(const std::string& from, const std::string& to, std::string* why);
+// Test hook: when TV2_CRASH_AT names `point`, the program kills itself there
+// at once, as a power cut or kill -9 would.
+void platform_crash_point(const char* point);

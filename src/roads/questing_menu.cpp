@@ -2,6 +2,7 @@
 // commands this square allows, and one of them carried out.
 #include "call/call.h"
 #include "commerce/commerce.h"
+#include "contests/contests.h"
 #include "door/door.h"
 #include "intrigue/intrigue.h"
 #include "messages/messages.h"
@@ -29,6 +30,10 @@ struct questing_view {
 bool is_city(const questing_view& v) { return v.here->terrain == 0; }
 bool forest_or_mountains(const questing_view& v) {
     return v.here->terrain == 3 || v.here->terrain == 5;
+}
+// A rival's banner was seen on this plain and no gauntlet flung here yet.
+bool may_duel(const questing_view& v) {
+    return v.here->terrain == 4 && war_session.rival_seen && !roads_session.gauntlet_flung;
 }
 bool may_guard(const questing_view& v) { return owns_city(*v.here) || (v.monarch && v.at_camelot); }
 // The black market keeps the kingdom's two far corners, unless the dragon does.
@@ -72,7 +77,7 @@ void show_situation(const questing_view& v) {
 }
 
 // The command list of a caller who is not in expert mode, line by line as the
-// square allows. The gauntlet is not open yet.
+// square allows.
 void show_commands(const questing_view& v) {
     const county_record& c = *v.here;
     bool moves = v.moves_left > 0;
@@ -98,6 +103,7 @@ void show_commands(const questing_view& v) {
     print_text("    (D)  Dispatch a Message to a Player\n");
     print_text("    (A)  Ask Thy Wise Men for Advice\n");
     print_text("    (E)  Edit Your Personal Options\n");
+    if (may_duel(v)) print_text("    (F)  Fling the Gauntlet!\n");
     print_text("    (?)  Toggle Expert Mode On/Off\n");
 }
 
@@ -166,6 +172,11 @@ outcome dispatch(int key, const questing_view& v) {
     case 'e':
         options_menu();
         return outcome::done;
+    case 'f':
+        // One challenge a stay on this square, whatever the rival answers.
+        roads_session.gauntlet_flung = true;
+        plains_duel();
+        return outcome::done;
     case 'g':
         if (!(is_city(v) && may_guard(v))) return outcome::redisplay;
         post_city_guard();
@@ -198,6 +209,13 @@ outcome dispatch(int key, const questing_view& v) {
         if (!moves) return outcome::redisplay;
         march();
         return outcome::done;
+    case 'w':
+        // The warlock tests only the kind, on his own square, once a day.
+        if (!(current_player.good_deeds > 3 && std::strcmp(v.location, warlock_location) == 0 &&
+              !(current_player.flags & FLAG_DAY_MARK)))
+            return outcome::redisplay;
+        visit_wizard();
+        return outcome::done;
     case 'x':
         end_call();
     }
@@ -206,7 +224,7 @@ outcome dispatch(int key, const questing_view& v) {
 
 }  // namespace
 
-// The gauntlet (f) and the warlock (w) join these keys when those places open.
+// The warlock's key (w) is never shown.
 void questing_choices(bool show_prompt, char* allowed) {
     questing_view v = view_now();
     const county_record& c = *v.here;
@@ -222,6 +240,7 @@ void questing_choices(bool show_prompt, char* allowed) {
     }
     // Any band but the dragon's (-100): the lair's marker is the only refusal.
     if (at_market(v) && c.guards >= -99) add_choice(allowed, prompt, 'b', "B,");
+    if (may_duel(v)) add_choice(allowed, prompt, 'f', "F,");
     if (is_city(v)) {
         if (may_guard(v))
             add_choice(allowed, prompt, 'g', "G,");
@@ -230,6 +249,11 @@ void questing_choices(bool show_prompt, char* allowed) {
         if (used < move_limit() - 4 && !v.at_camelot) add_choice(allowed, prompt, 'h', "H,");
     } else if (v.monarch && forest_or_mountains(v) && current_player.knights >= 100 && c.guards >= 0) {
         add_choice(allowed, prompt, '+', "+,");
+    }
+    if (std::strcmp(v.location, warlock_location) == 0) {
+        size_t n = std::strlen(allowed);
+        allowed[n] = 'w';
+        allowed[n + 1] = '\0';
     }
     add_choice(allowed, prompt, '?', "?");
     if (show_prompt) print_text(prompt);

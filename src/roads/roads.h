@@ -50,3 +50,8 @@ void scout_lost();
 // The personal options: expert mode, line length, ANSI (the session follows
 // the ANSI flag). Called by the Camelot menu and the questing menu.
 void options_menu();
+
+// The warlock's test (questing key W on his square, once a day, for a noble
+// of more than three good deeds): riddles, an amulet and the maze. A missing
+// or short question file stops the program.
+void visit_wizard();

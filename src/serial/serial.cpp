@@ -1,10 +1,10 @@
 // serial.cpp: the port driver's operations: the table of four ports, each a
-// port's queues and flow control (queues.cpp) over a line backend (line.cpp)
-// that moves the bytes whenever the driver is called or a wait polls.
+// port's queues and flow control (queues.cpp) over a platform line, whose bytes
+// are moved (pump.cpp) whenever the driver is called or a wait polls.
 #include "serial/serial.h"
 
 #include "platform/platform.h"
-#include "serial/line.h"
+#include "serial/pump.h"
 #include "serial/queues.h"
 
 #include <cstdlib>
@@ -14,7 +14,7 @@ namespace {
 
 struct open_line {
     port_state state;
-    line_backend line;
+    line_link line;
 };
 
 std::unique_ptr<open_line> table[4];
@@ -38,27 +38,27 @@ open_line* find(int port) {
 // interrupt would have done meanwhile.
 open_line* pumped(int port) {
     open_line* o = find(port);
-    if (o) line_pump(o->line, o->state, -1, 0);
+    if (o) pump(o->line, o->state, false, 0);
     return o;
 }
 
-// The test setting that makes the platform clock run faster makes the line's
-// waits shorter too, so that a key wait's slices keep their length on the clock.
-double clock_scale() {
-    static double scale = [] {
-        const char* s = std::getenv("TV2_CLOCK_SCALE");
-        double v = s ? std::strtod(s, nullptr) : 1.0;
-        return v > 0 ? v : 1.0;
-    }();
-    return scale;
+bool valid_codes(int parity, int data_bits, int stop_bits) {
+    bool parity_ok = parity == 0 || parity == 0x08 || parity == 0x18 || parity == 0x28 ||
+                     parity == 0x38;
+    return parity_ok && data_bits >= 0 && data_bits <= 3 && (stop_bits == 0 || stop_bits == 4);
 }
 
+bool set_line(int port, unsigned baud, int parity, int data_bits, int stop_bits) {
+    return valid_codes(parity, data_bits, stop_bits) &&
+           platform_line_set(port, baud, parity, data_bits, stop_bits);
+}
+
+// Bytes the driver has accepted still reach the caller before the line is let go.
 void close_line(int port, bool drop_dtr) {
     open_line* o = table[port - 1].get();
-    bool was_stdio = o->line.stdio;
-    line_close(o->line, o->state, drop_dtr);
+    drain_before_close(o->line, o->state);
+    platform_line_close(port, drop_dtr);
     table[port - 1].reset();
-    if (was_stdio) platform_console_silence(false);
 }
 
 }  // namespace
@@ -69,17 +69,15 @@ int serial_open(int port, unsigned baud, int parity, int data_bits, int stop_bit
     if (find(port)) close_line(port, false);   // opened again: the old line is let go first
     auto o = std::make_unique<open_line>();
     if (!port_init(o->state, rx_size, tx_size, raise_dtr_rts)) return -1;
-    if (!line_open(o->line, line_address(port))) return -1;
-    if (!line_set(o->line, baud, parity, data_bits, stop_bits)) {
-        line_close(o->line, o->state, false);
+    if (!platform_line_open(port, platform_line_address(port))) return -1;
+    o->line.port = port;
+    if (!set_line(port, baud, parity, data_bits, stop_bits)) {
+        platform_line_close(port, false);
         return -1;
     }
-    line_set_dtr_rts(o->line, raise_dtr_rts);
+    platform_line_set_dtr_rts(port, raise_dtr_rts);
     // The lines as they are at open, with no changes marked.
-    o->state.modem_status = uint16_t(line_modem_lines(o->line));
-    // Standard output is the caller's line: the sysop's screen must stay silent
-    // and his keyboard unread, or the caller would see everything twice.
-    if (o->line.stdio) platform_console_silence(true);
+    o->state.modem_status = uint16_t(link_modem_lines(o->line));
     table[port - 1] = std::move(o);
     if (!exit_hook_set) {
         std::atexit(serial_close_all);
@@ -91,14 +89,14 @@ int serial_open(int port, unsigned baud, int parity, int data_bits, int stop_bit
 int serial_set_line(int port, unsigned baud, int parity, int data_bits, int stop_bits) {
     open_line* o = find(port);
     if (!o) return -1;
-    return line_set(o->line, baud, parity, data_bits, stop_bits) ? 0 : -1;
+    return set_line(port, baud, parity, data_bits, stop_bits) ? 0 : -1;
 }
 
 int serial_set_flow(int port, bool xon_xoff) {
     open_line* o = find(port);
     if (!o) return -1;
     port_set_flow(o->state, xon_xoff);
-    line_pump(o->line, o->state, -1, 0);
+    pump(o->line, o->state, false, 0);
     return 0;
 }
 
@@ -118,15 +116,33 @@ int serial_send(int port, int byte) {
     if (!o) return -1;
     // A full queue may have room once the line has taken what it can.
     if (port_send(o->state, byte) != 0) {
-        line_pump(o->line, o->state, -1, 0);
+        pump(o->line, o->state, false, 0);
         if (port_send(o->state, byte) != 0) return -1;
     }
-    line_pump(o->line, o->state, -1, 0);   // the transmitter starts when it is idle
+    pump(o->line, o->state, false, 0);   // the transmitter starts when it is idle
     return 0;
+}
+
+int serial_send_run(int port, const unsigned char* bytes, int n) {
+    open_line* o = find(port);
+    if (!o) return -1;
+    int queued = 0;
+    for (; queued < n; ++queued)
+        if (port_send(o->state, bytes[queued]) != 0) {
+            pump(o->line, o->state, false, 0);   // the line takes what it can to make room
+            if (port_send(o->state, bytes[queued]) != 0) break;
+        }
+    pump(o->line, o->state, false, 0);
+    return queued;
 }
 
 int serial_tx_count(int port) {
     open_line* o = pumped(port);
+    return o ? o->state.tx.count : -1;
+}
+
+int serial_tx_queued(int port) {
+    open_line* o = find(port);
     return o ? o->state.tx.count : -1;
 }
 
@@ -139,7 +155,7 @@ int serial_read(int port) {
     open_line* o = pumped(port);
     if (!o) return -1;
     int byte = port_read(o->state);
-    if (o->state.urgent >= 0) line_pump(o->line, o->state, -1, 0);   // the XON goes out now
+    if (o->state.urgent >= 0) pump(o->line, o->state, false, 0);   // the XON goes out now
     return byte;
 }
 
@@ -175,7 +191,7 @@ int serial_wait_for(int port, int byte) {
         while ((got = port_read(o->state)) >= 0)
             if (got == byte) return byte;
         if (o->line.hung_up) return -1;   // it will never come now
-        line_pump(o->line, o->state, -1, 1000);
+        pump(o->line, o->state, false, 1000);
     }
 }
 
@@ -188,7 +204,7 @@ int serial_take_paused(int port) {
     open_line* o = pumped(port);
     if (!o) return -1;
     int was = port_take_paused(o->state);
-    line_pump(o->line, o->state, -1, 0);
+    pump(o->line, o->state, false, 0);
     return was;
 }
 
@@ -208,7 +224,7 @@ int serial_set_port(int port, unsigned base, unsigned mask_bit, unsigned vector)
 
 int serial_probe(int port, unsigned& divisor, unsigned& line_control) {
     if (port < 1 || port > 4) return -1;
-    return line_probe(line_address(port), divisor, line_control);
+    return platform_line_probe(platform_line_address(port), divisor, line_control);
 }
 
 void serial_wait(int port, int ms) {
@@ -217,14 +233,15 @@ void serial_wait(int port, int ms) {
         platform_console_wait_key(ms);
         return;
     }
-    // The wait ends early for a received byte, a local key, or a signal.
+    // The wait ends early for a received byte, a local key, or a signal. Each
+    // slice asks a millisecond more than is left, so that it never ends before
+    // its time on the clock.
     double end = platform_seconds() + ms / 1000.0;
     for (;;) {
         double left = end - platform_seconds();
-        int real_ms = left > 0 ? int(left * 1000.0 / clock_scale()) + 1 : 0;
-        if (ms <= 0) real_ms = 0;
-        bool key = line_pump(o->line, o->state, platform_console_poll_fd(), real_ms);
-        if (key || o->state.rx.count > 0 || real_ms == 0 || platform_hangup_seen()) return;
+        int slice = left > 0 && ms > 0 ? int(left * 1000.0) + 1 : 0;
+        bool key = pump(o->line, o->state, true, slice);
+        if (key || o->state.rx.count > 0 || slice == 0 || platform_hangup_seen()) return;
         if (platform_seconds() >= end) return;
     }
 }

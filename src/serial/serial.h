@@ -22,7 +22,14 @@ int serial_close(int port, bool drop_dtr);
 void serial_close_all();
 
 int serial_send(int port, int byte);        // 0, or -1 when the transmit queue is full
+// Queues a run of bytes and starts the transmitter once for the whole run (and
+// whenever the queue fills on the way). Answers how many were queued: fewer than
+// n only when the line would not take enough to make room.
+int serial_send_run(int port, const unsigned char* bytes, int n);
 int serial_tx_count(int port);              // bytes waiting to be sent
+// The same as the driver last saw it, without moving any bytes: never fewer
+// than serial_tx_count would answer, since moving bytes only empties the queue.
+int serial_tx_queued(int port);
 int serial_rx_count(int port);              // bytes waiting to be read
 int serial_read(int port);                  // next received byte 0-255, or -1
 int serial_peek(int port);                  // the same byte, left queued, or -1

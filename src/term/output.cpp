@@ -24,11 +24,47 @@ constexpr int BUILT_LINE = 95;
 // the game; a queue that will not drain to 10 characters in more than 5
 // seconds is a dead line, and the call ends without saving.
 void drain_line() {
+    if (serial_tx_queued(door.port) <= 10) return;   // the run's own pump sent it
     int32_t start = now_seconds();
     while (serial_tx_count(door.port) > 10) {
         serial_wait(door.port, 0);
         platform_pause_ms(200);
         if (now_seconds() - start > 5) quit_door();
+    }
+}
+
+// send_char's hold: above this many queued characters it waits for the
+// caller's terminal to catch up.
+constexpr int HOLD_ABOVE = 100;
+
+// A run of characters for the caller, as send_char would send them one by one
+// but queued together and the line pumped once per run. A character that
+// send_char would send without holding (the queue at most HOLD_ABOVE before
+// it) still goes so; from the first that it would hold on, each goes through
+// send_char itself, with its watchdogs.
+void send_run(const char* text, int n) {
+    unsigned char mask = door.ansi ? 0xFF : 0x7F;
+    unsigned char run[BUILT_LINE];
+    int i = 0;
+    while (i < n) {
+        // What the queue held when last pumped is enough when the whole run
+        // fits under the hold; else the line is pumped to see what it took.
+        int queued = serial_tx_queued(door.port);
+        if (HOLD_ABOVE + 1 - queued < n - i) queued = serial_tx_count(door.port);
+        int room = HOLD_ABOVE + 1 - queued;
+        if (room <= 0) {
+            send_char((unsigned char)text[i++]);
+            continue;
+        }
+        int k = n - i < room ? n - i : room;
+        if (k > BUILT_LINE) k = BUILT_LINE;
+        for (int j = 0; j < k; ++j) run[j] = (unsigned char)text[i + j] & mask;
+        int taken = serial_send_run(door.port, run, k);
+        if (taken <= 0) {
+            send_char((unsigned char)text[i++]);   // a full queue: its watchdog decides
+            continue;
+        }
+        i += taken;
     }
 }
 
@@ -39,7 +75,7 @@ void send_built(const char* line, int n) {
         door.carrier_gone = true;   // from now on the session's output is local only
         return;
     }
-    for (int i = 0; i < n; ++i) send_char((unsigned char)line[i]);
+    send_run(line, n);
     drain_line();
 }
 
@@ -134,7 +170,7 @@ void set_color(int attribute) {
     if (!door.remote) return;
     char seq[24];
     color_sequence(attribute, seq, sizeof seq);
-    for (const char* p = seq; *p; ++p) send_char((unsigned char)*p);
+    send_run(seq, int(std::strlen(seq)));
 }
 
 namespace {
@@ -158,9 +194,16 @@ void clear_screen() {
         return;
     }
     local_name_line();
+    // A queue well under the hold takes the four characters as one run: none of
+    // them would wait, nor be refused.
+    const char* clear = "\033[2J";
+    int taken = 0;
+    if (serial_tx_queued(door.port) + 4 <= HOLD_ABOVE)
+        taken = serial_send_run(door.port, (const unsigned char*)clear, 4);
+    if (taken == 4) return;
     int32_t start = now_seconds();
     int32_t now = start;
-    for (const char* p = "\033[2J"; *p; ++p) {
+    for (const char* p = clear + (taken > 0 ? taken : 0); *p; ++p) {
         if (serial_tx_count(door.port) > 100)
             while (serial_tx_count(door.port) >= 80 && now - start < 6) {
                 serial_wait(door.port, 0);

@@ -101,8 +101,10 @@ void show_text_message(int file_number, const char* key, bool centred) {
         if (centred) {
             center(line.c_str());
         } else {
+            // The line and its end as one run; an explicit CR LF ends it exactly
+            // as a second print_text of "\n" did, whatever the line ends with.
+            line += "\r\n";
             print_text(line.c_str());
-            print_text("\n");
         }
         more = whole_line(f, line);
     } while (more && line.c_str()[0] != '~');
@@ -115,10 +117,8 @@ void show_text_file(const char* path) {
     if (!f) open_failure_stop(path);
     char line[84];
     while (read_text_line(f, line, 79)) {
-        if (door.remote) {
-            serial_wait(door.port, 0);
-            if (serial_peek(door.port) >= 0) break;   // the key stays for the next prompt
-        }
+        // The peek moves the line's bytes first; the key stays for the next prompt.
+        if (door.remote && serial_peek(door.port) >= 0) break;
         size_t n = std::strlen(line);
         if (n == 0 || line[n - 1] != '\n') std::strcat(line, "\r\n");
         print_text(line);

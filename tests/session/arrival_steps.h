@@ -41,6 +41,22 @@ inline void hang_up(session& s) {
     EXPECT_EQ(s.wait_exit(), 0);
 }
 
+// Waits for the Camelot menu's prompt; a beggar met on the way is kicked
+// (and `beggar_met` set, when given).
+inline void camelot_prompt_past_beggar(session& s, bool* beggar_met = nullptr) {
+    for (int tries = 0; tries < 300; ++tries) {
+        if (s.maybe("Enter your selection : ", 0.1)) return;
+        if (s.maybe("Do you give him a piece of gold?  ", 0)) {
+            if (beggar_met) *beggar_met = true;
+            s.type("n");
+            ASSERT_TRUE(s.expect("You chuckle at the epithet"));
+            ASSERT_TRUE(s.expect("Press a Key"));
+            s.type(" ");
+        }
+    }
+    FAIL() << "the Camelot menu never asked";
+}
+
 inline std::vector<player_record> users(const kingdom& k) { return read_users_file(k.path("tv2/users.tvl")); }
 
 // The shipped king under a name a drop file can give (ARTHUR PENDRAGON), last

@@ -34,17 +34,7 @@ protected:
         return read_counties_file(k.path("tv2/counties.tvl")).cities[CAMELOT_INDEX].tax_rate;
     }
     // Waits for the Camelot menu's prompt; a beggar met on the way is kicked.
-    void to_prompt(session& s) {
-        for (int tries = 0; tries < 300; ++tries) {
-            if (s.maybe("Enter your selection : ", 0.1)) return;
-            if (s.maybe("Do you give him a piece of gold?  ", 0)) {
-                beggar_met = true;
-                s.type("n");
-                past(s, "You chuckle at the epithet");
-            }
-        }
-        FAIL() << "the Camelot menu never asked";
-    }
+    void to_prompt(session& s) { camelot_prompt_past_beggar(s, &beggar_met); }
     // John's arrival, up to the Camelot menu's prompt.
     void john_to_camelot(session& s) {
         pass_welcome(s);

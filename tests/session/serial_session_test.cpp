@@ -13,7 +13,9 @@
 #include <csignal>
 #include <chrono>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <termios.h>
@@ -231,8 +233,11 @@ TEST_F(gwen_on_com1, when_she_hangs_up_at_the_menu_her_day_is_saved) {
     EXPECT_TRUE(k.exists("tv2/users.bak"));
 }
 
+// The door's clock runs 150 times faster, so her three idle minutes pass in
+// little more than a second; the exact seconds of each bell are counted on a
+// scripted clock in remote_terminal_test.
 TEST_F(gwen_on_com1, idle_she_hears_bells_and_is_let_go_at_about_three_minutes) {
-    ASSERT_TRUE(call_to_the_menu("25"));
+    ASSERT_TRUE(call_to_the_menu("150"));
     auto start = std::chrono::steady_clock::now();
     bool ended = false;
     while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
@@ -240,14 +245,11 @@ TEST_F(gwen_on_com1, idle_she_hears_bells_and_is_let_go_at_about_three_minutes) 
         ended = caller.expect(GOODBYE, 0.2);
     }
     ASSERT_TRUE(ended);
-    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 25;
     std::string waited = caller.seen.substr(0, caller.mark);
     waited = waited.substr(waited.rfind(MENU));
     // Two bells at 2 minutes, then every 11 seconds; the one due after 3 minutes
     // ends the call instead: 6 pairs.
-    EXPECT_EQ(count_of(waited, "\a"), 12u) << took;
-    EXPECT_GT(took, 170);
-    EXPECT_LT(took, 260);
+    EXPECT_EQ(count_of(waited, "\a"), 12u);
     EXPECT_EQ(end_of_call(*s), 0);
     EXPECT_EQ(gwen_last_date(k), "12/22/26");
 }
@@ -357,21 +359,21 @@ TEST_F(gwen_on_com1, a_hang_up_on_a_stalled_line_ends_the_call_saved_at_once) {
 
 // A caller who simply hangs up, with no signal from the BBS (a line the door
 // opened itself): the loss is confirmed once, and everything after it (the
-// goodbye, the save, the last clear screen) goes without waiting again. The
+// goodbye, the save, the last clear screen) goes without waiting again (the
+// two seconds of that one confirmation are counted exactly on a scripted clock
+// in remote_terminal_test; here the door's clock runs 20 times faster). The
 // taxman's pause is an odd moment to go: the tax is collected and saved all
 // the same.
 TEST_F(gwen_on_com1, when_she_hangs_up_at_the_taxman_the_door_ends_at_once_with_the_tax_saved) {
-    ASSERT_TRUE(call_to_the_menu());
+    ASSERT_TRUE(call_to_the_menu("20"));
     int32_t vault_before = 0;
     for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
         if (std::strcmp(p.bbs_name, "JANE DOE") == 0) vault_before = p.vault;
     caller.type("q");
     ASSERT_TRUE(caller.expect("Have a pleasant journey!"));
     ASSERT_TRUE(caller.expect(PRESS));
-    auto at = std::chrono::steady_clock::now();
     caller.hang_up();
     EXPECT_EQ(end_of_call(*s, 10), 0);
-    EXPECT_LT(seconds_since(at), 4.5);
     for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
         if (std::strcmp(p.bbs_name, "JANE DOE") == 0) EXPECT_LT(p.vault, vault_before);
     EXPECT_EQ(gwen_last_date(k), "12/22/26");
@@ -434,4 +436,55 @@ TEST(remote_call, a_plain_narrow_newcomer_plays_a_whole_call_and_the_mirror_agre
             EXPECT_STREQ(p.location, "M7");
             EXPECT_EQ(p.flags & (FLAG_NARROW | FLAG_ANSI), FLAG_NARROW);
         }
+}
+
+namespace {
+
+// What a caller received on his line in a whole call, byte for byte, against
+// the record kept in tests/session/transcripts/. TV2_RECORD=1 writes the record
+// anew, for a deliberate change of what the door says.
+::testing::AssertionResult same_as_the_record(const std::string& name, const std::string& got) {
+    std::string relative = "tests/session/transcripts/" + name;
+    if (std::getenv("TV2_RECORD")) {
+        std::ofstream(std::string(TV2_SOURCE_DIR) + "/" + relative, std::ios::binary) << got;
+        return ::testing::AssertionSuccess();
+    }
+    std::string kept = source_file(relative);
+    if (got == kept) return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < got.size() && at < kept.size() && got[at] == kept[at]) ++at;
+    size_t from = at < 40 ? 0 : at - 40;
+    return ::testing::AssertionFailure()
+           << name << ": " << got.size() << " bytes against " << kept.size()
+           << " kept; they differ from byte " << at
+           << "\nkept: " << ::testing::PrintToString(kept.substr(from, 120))
+           << "\ngot:  " << ::testing::PrintToString(got.substr(from, 120));
+}
+
+}  // namespace
+
+// Lady Gwen's whole call on her own line, with ANSI and without: status, the
+// map, the rulers, the taxman, a march, and X. Everything she receives, the
+// colours and clear screens included, is what callers have always received.
+TEST(remote_call, a_whole_call_sends_the_caller_what_it_always_has) {
+    struct step { const char* wait_for; const char* keys; };
+    const step walk[] = {
+        {MENU, "s"}, {MENU, "m"}, {MENU, "r"}, {MENU, "q"}, {"What wouldst thou do now?", "t"},
+        {"Direction?", "s\r"}, {"What wouldst thou do now?", "x"},
+    };
+    for (bool ansi : {true, false}) {
+        kingdom k;
+        NEED_KINGDOM(k, ansi ? FLAG_ANSI : 0);
+        k.write_file("chain.txt", chain_txt(ansi ? "1" : "0", "1", "1"));
+        pty_line caller;
+        session s(k.dir, {"chain.txt"}, {{"TV2_COM1", caller.path}});
+        for (const step& st : walk) {
+            ASSERT_TRUE(pressing_on_to(st.wait_for, caller, s)) << st.wait_for;
+            caller.type(st.keys);
+        }
+        EXPECT_TRUE(caller.expect(GOODBYE));
+        EXPECT_EQ(end_of_call(s), 0);
+        caller.read(SIZE_MAX, 1, 200);
+        EXPECT_TRUE(same_as_the_record(ansi ? "gwen_ansi.bin" : "gwen_plain.bin", caller.seen));
+    }
 }

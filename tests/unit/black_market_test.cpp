@@ -42,9 +42,12 @@ TEST_F(black_market, the_questing_menu_offers_it_at_the_corners) {
     EXPECT_TRUE(has(s, "Enter Choice : M,X,D,A,O,E,T,P,S,B,?"));
 }
 
-// The menu in full, then the expert's line after ?, and the den's key refused.
+// The menu in full, then the expert's line after ?; H leads down the alley
+// to the thieves' den.
 TEST_F(black_market, the_menu_and_its_expert_toggle) {
-    std::string s = run(black_market_menu, "h?r");
+    std::string den = run(black_market_menu, "he");
+    EXPECT_TRUE(has(den, "Which way dost thou choose?  (L)eft, (R)ight, or (E)xit? : e")) << den;
+    std::string s = run(black_market_menu, "?r");
     size_t full = s.find("(K)  The Knight Shoppe");
     size_t line = s.find("\r\nChoices: h, k, p, r (? for full menu)  \r\nEnter your selection : ");
     ASSERT_NE(full, std::string::npos) << s;

@@ -96,12 +96,11 @@ TEST_F(camelot_menu_test, menu_files_list_the_command_line) {
     }
 }
 
-// The keys of the places not yet open are not taken; T from a noble is taken
-// and does nothing.
-TEST_F(camelot_menu_test, unopened_keys_refused_and_t_ignored_for_a_noble) {
+// T from a noble is taken and does nothing.
+TEST_F(camelot_menu_test, t_ignored_for_a_noble) {
     current_player.flags |= FLAG_EXPERT;
     bool ended = false;
-    std::string s = run(camelot_menu, "ht", &ended);
+    std::string s = run(camelot_menu, "t", &ended);
     EXPECT_FALSE(ended);
     EXPECT_NE(s.find("Enter your selection : t\r\n\r\n"), std::string::npos) << s;
     EXPECT_EQ(s.find("Regent"), std::string::npos);

@@ -3,6 +3,7 @@
 #include "call/call.h"
 #include "door/door.h"
 #include "kingdom/kingdom.h"
+#include "platform/clock_script.h"
 #include "term/term.h"
 #include "unit/in_kingdom.h"
 
@@ -120,17 +121,28 @@ TEST_F(drop_file, uart_register_arithmetic) {
     EXPECT_EQ(d.stop_bits, 4);
 }
 
+// The time left is counted in whole seconds of the clock, fractions dropped:
+// 299.5 seconds left is 4 minutes and 59, half a second is none at all.
 TEST_F(drop_file, time_left_warns_under_five_minutes_and_ends_at_none) {
-    door.seconds_allowed = 299 + int32_t(now_fraction()) + 1;
-    check_time_left();
-    std::string shown = script_console_take_screen();
-    EXPECT_NE(shown.find("You have 4 minutes and 5"), std::string::npos) << shown;
-    door.seconds_allowed = 100000;
-    check_time_left();
-    EXPECT_EQ(script_console_take_screen(), "");
-    door.seconds_allowed = 0;
-    EXPECT_TRUE(ends([] { check_time_left(); }));
-    EXPECT_EQ(script_console_screen().rfind("Times Up!", 0), 0u);
+    const std::string pad(20, ' ');
+    const std::string warn_459 =
+        pad + "You have 4 minutes and 59 seconds left." + std::string(19, ' ') + "\r\n";
+    const std::string warn_001 = pad + " You have 0 minutes and 1 seconds left." + std::string(19, ' ') + "\r\n";
+    struct { double clock; int32_t allowed; std::string shown; bool ends; } cases[] = {
+        {0, 299, warn_459, false},   {0, 300, "", false},          {0.5, 300, warn_459, false},
+        {100.4, 400, warn_459, false}, {0, 1, warn_001, false},    {0.5, 1, "Times Up!", true},
+        {0, 0, "Times Up!", true},     {3700, 3600, "Times Up!", true},
+    };
+    for (auto& c : cases) {
+        script_clock_start(c.clock);
+        door.seconds_allowed = c.allowed;
+        script_console_take_screen();
+        EXPECT_EQ(ends([] { check_time_left(); }), c.ends) << c.clock << " " << c.allowed;
+        std::string shown = script_console_take_screen();
+        if (c.ends) shown = shown.substr(0, c.shown.size());   // the goodbye follows
+        EXPECT_EQ(shown, c.shown) << c.clock << " " << c.allowed;
+    }
+    script_clock_stop();
 }
 
 TEST_F(drop_file, local_play_has_no_carrier_to_lose_and_no_idle_bells) {

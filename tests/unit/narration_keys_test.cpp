@@ -1,6 +1,8 @@
-// narration_keys_test.cpp: every narration block the code shows can be found:
+// narration_keys_test.cpp: every narration block the game shows can be found:
 // the first line holding its key is that block's own header (no earlier line
-// shadows it) and the block is closed by a "~" line.
+// shadows it) and the block is closed by a "~" line. The keys are those named
+// in the code and the whole roll of the kingdom's keys, the ones the code
+// builds (the joust pictures and the duel's bouts) among them.
 #include "kingdom_files.h"
 
 #include <gtest/gtest.h>
@@ -50,11 +52,42 @@ std::set<std::pair<int, std::string>> keys_in_code() {
     return keys;
 }
 
+// Every key the game looks up, in either file, whether the code names it
+// literally or builds it.
+std::set<std::pair<int, std::string>> kingdom_keys() {
+    static const char* const file0[] = {
+        "ABANDONED", "ALERTGUARDS", "ALLGONE", "ARMS", "BEATEM", "BEGGAR", "BLACKMENU", "BLEWIT",
+        "BONEYARD", "CAPTURED", "CHOOSE", "COMPASS", "COST100", "DENOFTHIEVES", "DONTFAIL",
+        "DRAGONCOMES", "DRAGONSPOOR", "DRAGONTIRES", "ENTERIT", "ENTERNAME", "FEARSOME", "FLAYED",
+        "FOLLY", "FORFREE", "FOURLETTER", "GNOME", "HEROES", "HIREATHIEF", "HONORKING", "HOWTOWIN",
+        "HUNT", "INN", "JUSTAMONTH", "JUSTAWEEK", "KEEPYOURPURSE", "KINGSTATES", "KLUTZ", "LEGEND",
+        "MAJESTY", "MANYKNIGHTS", "MAPBRIBE", "MUTTERING", "NOBLEBIRTH", "NOLEADERS", "NOSUCH",
+        "OKTERMS", "OLDGUARD", "PIGEONS", "PLOWSHARES", "RETREAT", "ROUNDUP", "RUFFIANS",
+        "SCOUTLATE", "SENTENCE", "SHAMED", "SLEGEND", "SORRY", "STUNNED", "THIEFACCEPTS", "TOOMUCH",
+        "TOOOLD", "UPTHINE", "VAULT", "WAYOUT", "WHATMSG", "WHINER", "300GP"};
+    static const char* const file1[] = {
+        "ATMARKET", "CITYKEY", "DESERT", "FARMERS_DAUGHTER", "FOREST", "GRIPE", "GUILTY", "HALL",
+        "HIRETHUGS", "LEADERFATE", "MAPMAKER", "MONIES", "MORGANA", "MOUNTAINS", "PLAINS",
+        "ROBINHOOD", "ROTINHELL", "SCORNED", "SCRIBENER", "STRAPPING_FARM_LAD", "SWAMP", "THUGS",
+        "TILTING", "TITTERING", "WIZARD", "DUELTIE"};
+    std::set<std::pair<int, std::string>> keys;
+    for (const char* k : file0) keys.insert({0, k});
+    for (const char* k : file1) keys.insert({1, k});
+    for (int o = 0; o < 6; ++o) keys.insert({1, "JOUST" + std::to_string(o)});
+    // A bout of arms: the caller's weapon times three plus his foe's, and its variants.
+    for (const char* k : {"DUEL1", "DUEL1A", "DUEL2", "DUEL2A", "DUEL3", "DUEL3A", "DUEL5", "DUEL5A",
+                          "DUEL6", "DUEL6A", "DUEL7", "DUEL7A", "DUEL7B"})
+        keys.insert({1, k});
+    return keys;
+}
+
 }  // namespace
 
-TEST(narration, every_key_the_code_shows_has_its_own_closed_block) {
+TEST(narration, every_key_of_the_kingdom_has_its_own_closed_block) {
     std::vector<std::string> files[2] = {assembled_lines("textmsg"), assembled_lines("textmsg1")};
-    for (auto& [file, key] : keys_in_code()) {
+    std::set<std::pair<int, std::string>> keys = kingdom_keys();
+    for (const auto& k : keys_in_code()) keys.insert(k);
+    for (auto& [file, key] : keys) {
         const auto& lines = files[file];
         size_t at = 0;
         while (at < lines.size() && lines[at].find(key) == std::string::npos) ++at;

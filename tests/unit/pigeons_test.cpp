@@ -252,3 +252,57 @@ TEST_F(pigeons, a_crowded_loft_is_read_saved_and_expired_as_it_always_was) {
     }
     EXPECT_FALSE(platform_file_exists("tv2/messages.new"));
 }
+
+namespace {
+
+// A league of one distant kingdom, "far" (board 7), as the league installs it.
+std::vector<std::pair<int, message_record>> flown;
+int find_far(const char* board) {
+    std::string b = board;
+    return b == "FAR" || b == "7" ? 7 : b == "HOME" ? 0 : -1;
+}
+bool fly(int board, const message_record& m) {
+    flown.push_back({board, m});
+    return true;
+}
+const distant_post far_post{find_far, fly};
+
+}  // namespace
+
+// With a league, NAME@KINGDOM sends a pigeon to tonight's packet; a kingdom
+// the league lacks, or a crowd of another kingdom, is refused; this kingdom's
+// own name leaves the pigeon at home. Without one, the @ is only a bad name.
+TEST_F(pigeons, a_pigeon_for_a_distant_kingdom_flies_tonight) {
+    flown.clear();
+    distant_pigeons = &far_post;
+    script_console_start("lord gawain @ far\rWell met!\r\r\r\ry ");
+    send_message();
+    EXPECT_TRUE(shown("For a noble of a distant kingdom, enter  NAME@KINGDOM"));
+    EXPECT_TRUE(shown("The carrier pigeon shall fly to the distant kingdom tonight."));
+    ASSERT_EQ(flown.size(), 1u);
+    EXPECT_EQ(flown[0].first, 7);
+    EXPECT_STREQ(flown[0].second.recipient, "LORD GAWAIN");
+    EXPECT_STREQ(flown[0].second.lines[0], "Well met!");
+    EXPECT_STREQ(flown[0].second.sender, "Lord Bors");
+    EXPECT_TRUE(read("tv2/messages.tvl").empty());
+
+    script_console_start("lord gawain@nowhere\r ");
+    send_message();
+    EXPECT_TRUE(shown("There is no such kingdom in the league."));
+    script_console_start("my subjects@far\r ");
+    send_message();
+    EXPECT_TRUE(shown("There is no such person in the kingdom."));
+    EXPECT_EQ(flown.size(), 1u);
+
+    script_console_start("lady gwen@home\rAt home.\r\r\r\ry ");
+    send_message();
+    EXPECT_TRUE(shown("The carrier pigeon is on its way."));
+    EXPECT_EQ(read("tv2/messages.tvl").substr(0, 10), std::string("LADY GWEN\0", 10));
+
+    distant_pigeons = nullptr;
+    script_console_start("lord gawain@far\r ");
+    send_message();
+    EXPECT_FALSE(shown("NAME@KINGDOM"));
+    EXPECT_TRUE(shown("There is no such person in the kingdom."));
+    EXPECT_EQ(flown.size(), 1u);
+}

@@ -4,6 +4,7 @@
 #include "roads/roads.h"
 #include "unit/roads_kingdom.h"
 #include "world/counties.h"
+#include "war/war.h"
 #include "world/players.h"
 
 using questing = roads_kingdom;
@@ -215,4 +216,40 @@ TEST_F(questing, the_time_check_ends_a_spent_session) {
     script_console_start("m ");
     EXPECT_TRUE(ends([] { questing_menu(); }));
     EXPECT_TRUE(shown("Times Up!"));
+}
+
+// F comes after a rival's banner on a plain and goes once the gauntlet is
+// flung; W is taken only on the warlock's square, from the kind, once a day,
+// and is never shown.
+TEST_F(questing, the_gauntlet_and_the_warlocks_key) {
+    terrain("E5", 4);
+    war_session.rival_seen = true;
+    EXPECT_EQ(allowed_keys(), "mxdaoetpsf?");
+    current_player.flags |= FLAG_EXPERT;
+    script_console_start("");
+    char allowed[32];
+    questing_choices(true, allowed);
+    EXPECT_EQ(script_console_screen(), "Enter Choice : M,X,D,A,O,E,T,P,S,F,?\r\n");
+    current_player.flags &= uint16_t(~FLAG_EXPERT);
+    // The rival has gone: the gauntlet falls on empty grass, and F is gone too.
+    script_console_start("fm ");
+    questing_menu();
+    EXPECT_TRUE(shown("    (F)  Fling the Gauntlet!\r\n"));
+    EXPECT_TRUE(roads_session.gauntlet_flung);
+    EXPECT_EQ(allowed_keys(), "mxdaoetps?");
+
+    std::strcpy(warlock_location, "E5");
+    write("tv2/question.tvl", std::string(14 * 46, '\0'));
+    struct { int16_t deeds; bool visited; bool tested; } cases[] = {
+        {4, false, true}, {3, false, false}, {9, true, false}};
+    for (auto& c : cases) {
+        current_player.good_deeds = c.deeds;
+        current_player.flags = uint16_t(FLAG_MALE | (c.visited ? FLAG_DAY_MARK : 0));
+        EXPECT_EQ(allowed_keys(), "mxdaoetpsw?");
+        script_console_start(c.tested ? "wn " : "wm ");
+        questing_menu();
+        EXPECT_EQ(shown("(Y)es or (N)o? : "), c.tested) << c.deeds;
+        EXPECT_FALSE(shown("(W)")) << c.deeds;
+        EXPECT_EQ(script_console_keys_left(), 0u) << c.deeds;
+    }
 }

@@ -1,21 +1,19 @@
-// remote_terminal_test.cpp: the terminal layer talking to a caller over a real
-// line (a pseudo-terminal the test holds): what he receives with and without
-// ANSI, his keys, and the watchdogs that give the line back when he goes idle,
-// hangs up or stalls. The watchdogs run in a child on a fast clock.
+// remote_terminal_test.cpp: the terminal layer talking to a caller over a
+// scripted line on a scripted clock: what he receives with and without ANSI,
+// his keys, and the watchdogs that give the line back when he goes idle, hangs
+// up or stalls, each at the exact second the clock says.
 #include "call/call.h"
 #include "door/door.h"
 #include "kingdom/kingdom.h"
+#include "platform/clock_script.h"
 #include "platform/console_script.h"
+#include "platform/line_script.h"
 #include "serial/serial.h"
 #include "term/term.h"
 #include "unit/in_kingdom.h"
-#include "unit/pty_line.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <thread>
-#include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,20 +22,38 @@ class remote_terminal : public in_kingdom {
 protected:
     void SetUp() override {
         in_kingdom::SetUp();
-        ::setenv("TV2_COM1", caller.path.c_str(), 1);
+        script_clock_start();
+        script_line_start();
         door.remote = true;
         door.port = 1;
         open_port();
     }
     void TearDown() override {
         serial_close_all();
-        ::unsetenv("TV2_COM1");
+        script_line_stop();
+        script_clock_stop();
         in_kingdom::TearDown();
     }
     // Everything sent so far (the output calls drain the line themselves).
-    std::string line() { return caller.read(SIZE_MAX, 2, 100); }
-    pty_line caller;
+    std::string line() { return script_line_take_sent(); }
+    // Runs f until the door ends; the milliseconds it took on the clock, and
+    // the exit status in `status` (-1 when the door carried on).
+    template <class F>
+    long ms_until_the_door_ends(F f, int& status) {
+        double start = platform_seconds();
+        status = -1;
+        ends(f, &status);
+        return std::lround((platform_seconds() - start) * 1000);
+    }
 };
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+const char* GOODBYE = "Returning you to your BBS...";
 
 }  // namespace
 
@@ -66,16 +82,16 @@ TEST_F(remote_terminal, with_ansi_colour_and_eight_bits_go_down_the_line) {
 }
 
 TEST_F(remote_terminal, keys_come_from_the_line_or_the_sysop_and_in_seven_bits) {
-    caller.type("\xf8");
+    script_line_type("\xf8");
     EXPECT_EQ(get_key(), 'x');
-    caller.type("\r\n\x7f");
+    script_line_type("\r\n\x7f");
     EXPECT_EQ(get_key(), '\r');   // CR LF is one Enter
     EXPECT_EQ(get_key(), 8);      // DEL is a backspace
     script_console_type("\xcc");
     EXPECT_EQ(get_key(), 'L');    // a local key answers a remote wait, reduced to 7 bits
-    caller.type("\r");
+    script_line_type("\r");
     EXPECT_EQ(get_choice("yn", 'n'), 'n');
-    caller.type("Sir Kay\r");
+    script_line_type("Sir Kay\r");
     char name[9];
     input_line(name, 8);
     EXPECT_STREQ(name, "Sir Kay");
@@ -100,14 +116,9 @@ TEST_F(remote_terminal, a_silenced_console_shows_nothing_and_reads_no_keys) {
 
 namespace {
 
-// The watchdogs count minutes; they run in a child whose clock runs 25 times
-// faster, so a 3-minute wait takes under 8 seconds. The child prints what it
-// saw and exits 0 only when every check held.
-constexpr const char* FAST_CLOCK = "25";
-
-std::vector<double> bell_times;
-double bell_origin = 0;
-void timed_bell() { bell_times.push_back(now_fraction() - bell_origin); }
+// The whole seconds of the clock at which the sysop's console rang its bell.
+std::vector<int> bell_seconds;
+void timed_bell() { bell_seconds.push_back(int(platform_seconds())); }
 void quiet_write(const char*, size_t) {}
 void quiet_attr(int) {}
 void quiet_clear() {}
@@ -118,180 +129,144 @@ int no_fd() { return -1; }
 const console_backend bell_clock = {quiet_write, quiet_attr, quiet_clear, timed_bell,
                                     no_key,      no_wait,    no_flush,    no_fd};
 
-// A remote caller on a fresh line, in a directory of its own.
-void start_child_call(pty_line& caller) {
-    char tmpl[] = "/tmp/tv2child.XXXXXX";
-    if (!::mkdtemp(tmpl) || ::chdir(tmpl) != 0) std::_Exit(3);
-    reset_session();
+}  // namespace
+
+// Each slice of a key wait is a second and a millisecond of the clock, so the
+// bells fall a second later than a whole eleven only once the slices have
+// drifted past it: 120, 131, ... 175, and the one due at 186 ends the call.
+TEST_F(remote_terminal, an_idle_caller_hears_bells_from_120_s_and_is_let_go_at_186_s) {
+    bell_seconds.clear();
     platform_console_use(&bell_clock);
-    ::setenv("TV2_COM1", caller.path.c_str(), 1);
-    door.remote = true;
-    door.port = 1;
-    open_port();
+    int status;
+    long took = ms_until_the_door_ends([] { get_key(); }, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(bell_seconds, (std::vector<int>{120, 120, 131, 131, 142, 142, 153, 153, 164, 164,
+                                              175, 175}));
+    EXPECT_EQ(took / 1000, 186);
+    std::string sent = line();
+    EXPECT_EQ(count_of(sent, "\a"), 12u);
+    EXPECT_NE(sent.find(GOODBYE), std::string::npos);
 }
 
-// Runs f until the door ends; the time it took on the door's clock.
-template <class F>
-double until_the_door_ends(F f, int& status) {
-    double start = now_fraction();
-    status = -1;
-    try {
-        try {
-            f();
-        } catch (const call_ended&) {
-            leave_door();   // as the top of the program does
-        }
-    } catch (const door_exit& e) {
-        status = e.status;
+// A carrier that drops is looked at again two seconds later: a dropout that
+// has ended by then is line noise, one that has not is a lost caller.
+TEST_F(remote_terminal, a_carrier_gone_for_under_two_seconds_is_not_a_loss) {
+    struct { double back_at; bool lost; } cases[] = {{1.0, false}, {1.999, false}, {2.5, true}};
+    for (auto& c : cases) {
+        door.carrier_dropped = false;
+        double start = platform_seconds();
+        script_line_set_modem_lines(0x30);   // DSR and CTS, no carrier
+        script_clock_at(start + c.back_at, [] { script_line_set_modem_lines(LINE_UP); });
+        EXPECT_EQ(carrier_lost(), c.lost) << c.back_at;
+        EXPECT_EQ(std::lround((platform_seconds() - start) * 1000), 2000) << c.back_at;
+        script_clock_wait(1000, [] { return false; });   // the carrier is back for the next case
+        EXPECT_TRUE(serial_modem_status(1) & MODEM_CARRIER);
     }
-    return now_fraction() - start;
+    // Once lost, lost for the rest of the call, without a wait.
+    double before = platform_seconds();
+    EXPECT_TRUE(carrier_lost());
+    EXPECT_EQ(platform_seconds(), before);
 }
 
-[[noreturn]] void verdict(bool ok, const std::string& report) {
-    std::fprintf(stderr, "%s\n", report.c_str());
-    std::fflush(stderr);
-    std::_Exit(ok ? 0 : 1);
-}
-
-[[noreturn]] void idle_caller() {
-    pty_line caller;
-    start_child_call(caller);
-    bell_origin = now_seconds();   // the key wait counts from the whole second
+// Two seconds to be sure of the loss, then the goodbye stays local and the
+// last clear screen does not wait for the caller a second time.
+TEST_F(remote_terminal, a_caller_who_hangs_up_at_a_prompt_is_let_go_after_two_seconds) {
+    script_line_hang_up();
     int status;
-    double took = until_the_door_ends([] { get_key(); }, status);
-    std::string sent = caller.read(SIZE_MAX, 1, 100);
-    std::string report = "bells";
-    for (double t : bell_times) report += " " + std::to_string(int(t));
-    report += "; ended after " + std::to_string(int(took)) + " s";
-    size_t bells_on_line = 0;
-    for (char c : sent) bells_on_line += c == '\a';
-    // A busy machine may make a bell late by a second or two of the fast clock.
-    bool ok = status == 0 && bell_times.size() == 12 && bell_times[0] >= 120 &&
-              bell_times[0] < 124 && bell_times[2] >= 131 && bell_times[2] < 135 &&
-              took >= 185 && took < 192 && bells_on_line == 12 &&
-              sent.find("Returning you to your BBS...") != std::string::npos;
-    verdict(ok, report + "; " + std::to_string(bells_on_line) + " bells sent");
+    EXPECT_EQ(ms_until_the_door_ends([] { get_key(); }, status), 2000);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(door.carrier_gone);
+    EXPECT_EQ(count_of(script_console_screen(), GOODBYE), 1u);
 }
 
-[[noreturn]] void caller_hangs_up_at_a_prompt() {
-    pty_line caller;
-    start_child_call(caller);
-    caller.hang_up();
-    int status;
-    double took = until_the_door_ends([] { get_key(); }, status);
-    // Two seconds to be sure of the loss, then the goodbye stays local and
-    // the last clear screen does not wait for the caller a second time.
-    bool ok = status == 0 && door.carrier_gone && took >= 2 && took < 5;
-    verdict(ok, "hung up: status " + std::to_string(status) + " after " +
-                    std::to_string(int(took)) + " s");
-}
-
-[[noreturn]] void caller_stalls_the_line() {
-    pty_line caller;
-    start_child_call(caller);
-    caller.type("\x13");   // XOFF, and never an XON
+// The drain gives up once more than 5 whole seconds have passed: the call
+// ends without the goodbye, and nothing reached the held caller.
+TEST_F(remote_terminal, a_caller_who_stalls_the_line_ends_the_call_unsaved) {
+    script_line_type("\x13");   // XOFF, and never an XON
     int status;
     std::string text(90, 'z');
-    double took = until_the_door_ends([&] { print_text(text.c_str()); }, status);
-    // The drain gives up after 5 seconds: the call ends without the goodbye.
-    std::string sent = caller.read(SIZE_MAX, 1, 100);
-    bool ok = status == 0 && took >= 5 && took < 8 && sent.empty() && !door.leaving;
-    verdict(ok, "stalled: status " + std::to_string(status) + " after " +
-                    std::to_string(int(took)) + " s, " + std::to_string(sent.size()) + " sent");
+    EXPECT_EQ(ms_until_the_door_ends([&] { print_text(text.c_str()); }, status), 6000);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(line(), "");
+    EXPECT_FALSE(door.leaving);
 }
 
 // The stall watchdogs count whole seconds: a line held by XOFF that frees
-// itself within the allowance, counted so, keeps the call. The held caller
-// lets go at `release` seconds after a whole second of the clock; `what` then
-// runs to its end and everything reaches him.
-[[noreturn]] void caller_lets_go_after(double release, void (*what)(), size_t bytes) {
-    pty_line caller;
-    start_child_call(caller);
-    caller.type("\x13");   // XOFF
-    serial_wait(door.port, 100);
-    double whole;
-    while (std::modf(now_fraction(), &whole) > 0.05) platform_pause_ms(10);
-    double start = now_fraction();
-    std::thread xon([&] {
-        while (now_fraction() - start < release) platform_pause_ms(10);
-        caller.type("\x11");
-    });
-    int status;
-    double took = until_the_door_ends(what, status);
-    xon.join();
-    std::string sent = caller.read(bytes, 3);
-    bool ok = status == -1 && sent.size() == bytes;
-    verdict(ok, "held until " + std::to_string(release) + ": status " + std::to_string(status) +
-                    " after " + std::to_string(took) + " s, " + std::to_string(sent.size()) +
-                    " sent");
+// itself within the allowance, counted so, keeps the call. print_text ends a
+// call whose line will not drain in more than 5 whole seconds; send_char holds
+// back above 100 queued characters and gives up when the queue has not fallen
+// below 80 by the tenth (the clock read before each pause).
+TEST_F(remote_terminal, a_held_line_that_frees_itself_in_the_whole_seconds_keeps_the_call) {
+    struct {
+        bool print;       // print_text of 90 characters, else 110 of send_char
+        double release;   // the caller's XON, on the clock
+        bool kept;
+    } cases[] = {{true, 5.5, true}, {true, 6.5, false}, {false, 9.5, true}, {false, 10.5, false}};
+    for (auto& c : cases) {
+        serial_close_all();
+        reset_session();
+        script_clock_start();
+        script_line_start();
+        door.remote = true;
+        door.port = 1;
+        open_port();
+        script_line_type("\x13");   // XOFF
+        script_clock_at(c.release, [] { script_line_type("\x11"); });
+        int status;
+        ms_until_the_door_ends(
+            [&] {
+                if (c.print)
+                    print_text(std::string(90, 'z').c_str());
+                else
+                    for (int i = 0; i < 110; ++i) send_char('q');
+            },
+            status);
+        EXPECT_EQ(status, c.kept ? -1 : 0) << c.release;
+        if (c.kept) EXPECT_EQ(line(), std::string(c.print ? 90 : 110, c.print ? 'z' : 'q'));
+    }
 }
 
 // A caller who holds the line with XOFF while more than 100 characters wait:
-// send_char gives up after 10 seconds, and the goodbye of leave_door is not
-// offered to the same dead line, where it would stall and call leave_door
+// send_char gives up in the eleventh second, and the goodbye of leave_door is
+// not offered to the same dead line, where it would stall and call leave_door
 // again from within.
-[[noreturn]] void caller_holds_a_full_queue() {
-    pty_line caller;
-    start_child_call(caller);
-    script_console_start("");   // the sysop's screen, read afterwards
-    ::alarm(30);                 // a door that never ends fails, it does not hang
-    caller.type("\x13");
-    serial_wait(door.port, 100);
+TEST_F(remote_terminal, a_held_line_ends_the_call_with_one_goodbye) {
+    script_line_type("\x13");
     int status;
-    double took = until_the_door_ends([] { for (int i = 0; i < 110; ++i) send_char('q'); }, status);
-    std::string shown = script_console_screen();
-    size_t goodbyes = 0;
-    for (size_t at = 0; (at = shown.find("Returning you to your BBS...", at)) != std::string::npos; ++at)
-        ++goodbyes;
-    std::string sent = caller.read(SIZE_MAX, 0.5, 100);
-    bool ok = status == 0 && goodbyes == 1 && took >= 9 && took < 14 && sent.empty();
-    verdict(ok, "held: status " + std::to_string(status) + " after " + std::to_string(int(took)) +
-                    " s, " + std::to_string(goodbyes) + " goodbyes, " + std::to_string(sent.size()) +
-                    " sent");
+    long took = ms_until_the_door_ends([] { for (int i = 0; i < 110; ++i) send_char('q'); }, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(took, 10200);
+    EXPECT_EQ(count_of(script_console_screen(), GOODBYE), 1u);
+    EXPECT_EQ(line(), "");
 }
 
-}  // namespace
-
-TEST(remote_watchdogs, an_idle_caller_hears_bells_from_120_s_and_is_let_go_at_about_186_s) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ::setenv("TV2_CLOCK_SCALE", FAST_CLOCK, 1);
-    EXPECT_EXIT(idle_caller(), ::testing::ExitedWithCode(0), "bells 12[0-3] 12[0-3] 13[1-4] 13[1-4] ");
-    ::unsetenv("TV2_CLOCK_SCALE");
+// Output goes down the line in runs: each built line of print_text, each
+// colour and each clear screen is one write to a line that keeps up, and the
+// bytes are those of one send_char after another.
+TEST_F(remote_terminal, each_line_colour_and_clear_screen_is_one_write) {
+    door.ansi = true;
+    long before = script_line_writes();
+    print_text("Hail, m'Lord!\n");
+    set_color(14);
+    clear_screen();
+    print_text(std::string(150, 'w').c_str());   // two built lines
+    EXPECT_EQ(script_line_writes() - before, 5);
+    EXPECT_EQ(line(), "Hail, m'Lord!\r\n\033[0;1;33;40m\033[2J" + std::string(150, 'w'));
 }
 
-TEST(remote_watchdogs, a_caller_who_hangs_up_at_a_prompt_is_let_go) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ::setenv("TV2_CLOCK_SCALE", FAST_CLOCK, 1);
-    EXPECT_EXIT(caller_hangs_up_at_a_prompt(), ::testing::ExitedWithCode(0), "hung up");
-    ::unsetenv("TV2_CLOCK_SCALE");
-}
-
-TEST(remote_watchdogs, a_caller_who_stalls_the_line_ends_the_call_unsaved) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ::setenv("TV2_CLOCK_SCALE", FAST_CLOCK, 1);
-    EXPECT_EXIT(caller_stalls_the_line(), ::testing::ExitedWithCode(0), "stalled");
-    ::unsetenv("TV2_CLOCK_SCALE");
-}
-
-// print_text ends a call whose line will not drain in more than 5 whole
-// seconds; one that drains at 5.5 seconds is in time.
-TEST(remote_watchdogs, a_line_that_drains_within_the_whole_seconds_keeps_the_call) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(caller_lets_go_after(5.5, [] { print_text(std::string(90, 'z').c_str()); }, 90),
-                ::testing::ExitedWithCode(0), "held until 5.5");
-}
-
-// send_char holds back above 100 queued characters; a queue that falls below
-// 80 at 9.5 seconds (clock read before the pause) is still in time.
-TEST(remote_watchdogs, a_queue_that_falls_in_the_tenth_second_keeps_the_call) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(caller_lets_go_after(9.5, [] { for (int i = 0; i < 110; ++i) send_char('q'); }, 110),
-                ::testing::ExitedWithCode(0), "held until 9.5");
-}
-
-TEST(remote_watchdogs, a_held_line_ends_the_call_with_one_goodbye) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ::setenv("TV2_CLOCK_SCALE", FAST_CLOCK, 1);
-    EXPECT_EXIT(caller_holds_a_full_queue(), ::testing::ExitedWithCode(0), "held: status 0");
-    ::unsetenv("TV2_CLOCK_SCALE");
+// A run keeps send_char's hold: a held line takes colours up to 101 queued
+// characters at once, and the next character waits as send_char would, ten
+// seconds and a pause, before the call is given up; the goodbye's clear
+// screen then waits on the held queue too, to its sixth whole second.
+TEST_F(remote_terminal, a_run_on_a_held_line_holds_where_send_char_would) {
+    door.ansi = true;
+    script_line_type("\x13");   // XOFF
+    int status;
+    EXPECT_EQ(ms_until_the_door_ends([] { for (int i = 0; i < 8; ++i) set_color(14); }, status), 0);
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(serial_tx_count(1), 96);
+    EXPECT_EQ(ms_until_the_door_ends([] { set_color(14); }, status), 10200 + 5800);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(count_of(script_console_screen(), GOODBYE), 1u);
+    EXPECT_EQ(line(), "");
 }

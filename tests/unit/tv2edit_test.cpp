@@ -1,6 +1,7 @@
 // tv2edit_test.cpp: the sysop's tool: the shipped kingdom it lays out (read
 // back with the game's own load), its refusal to overwrite, the faults its
 // check names, and its listings.
+#include "run_command.h"
 #include "unit/in_kingdom.h"
 #include "world/calendar.h"
 #include "world/counties.h"
@@ -16,15 +17,7 @@ namespace {
 
 // Runs tv2edit with the arguments; its output in `out`, its exit status returned.
 int tv2edit(const std::string& args, std::string* out = nullptr) {
-    std::string cmd = std::string(TV2EDIT_BINARY) + " " + args + " 2>&1";
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    int status = ::pclose(p);
-    if (out) *out = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run_command(std::string(TV2EDIT_BINARY) + " " + args, out);
 }
 
 }  // namespace

@@ -106,12 +106,6 @@ protected:
     }
     bool shown(const std::string& text) { return script_console_screen().find(text) != std::string::npos; }
     std::vector<message_record> messages() {
-        std::vector<message_record> all;
-        std::FILE* f = std::fopen("tv2/messages.tvl", "rb");
-        if (!f) return all;
-        message_record m;
-        while (read_message(f, m)) all.push_back(m);
-        std::fclose(f);
-        return all;
+        return records_in_file<message_record>("tv2/messages.tvl", read_message);
     }
 };

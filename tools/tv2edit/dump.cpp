@@ -118,8 +118,8 @@ bool read_case(std::FILE* f, case_record& c) {
     c.vote_day = in.i16();
     in.text(c.accused, 37);
     in.text(c.accuser, 37);
-    for (int s = 0; s < 3; ++s)
-        for (int l = 0; l < 4; ++l) in.text(c.statements[s][l], sizeof c.statements[s][l]);
+    for (auto& statement : c.statements)
+        for (auto& line : statement) in.text(line, 76);
     c.guilty_votes = in.i16();
     c.innocent_votes = in.i16();
     return in.ok;

@@ -1,4 +1,4 @@
-// main.cpp: tv2edit's command line: new, check and dump.
+// main.cpp: tv2edit's command line: new, check, dump and league.
 #include "tv2edit.h"
 
 #include <cstdio>
@@ -13,7 +13,15 @@ int usage() {
                  "       tv2edit check DIR           check every data file of DIR/tv2/\n"
                  "       tv2edit dump KIND DIR       list the records of one file, KIND one of\n"
                  "                                   users counties messages thugs docket\n"
-                 "                                   judgment penalties monarchs\n");
+                 "                                   judgment penalties monarchs\n"
+                 "       tv2edit league init DIR --league N --board N --name NAME --address Z:N/N\n"
+                 "                           --inbound PATH --outbound PATH [--force]\n"
+                 "                                   write DIR/tv2/league.cfg for this board\n"
+                 "       tv2edit league keygen DIR [--force]\n"
+                 "                                   make this board's signing key pair\n"
+                 "       tv2edit league export DIR [--wait SECONDS]\n"
+                 "       tv2edit league import DIR [--wait SECONDS]\n"
+                 "                                   the nightly packets out and in\n");
     return 2;
 }
 
@@ -35,6 +43,10 @@ int main(int argc, char** argv) {
         }
         if (dir.empty()) return usage();
         return new_kingdom(dir, force);
+    }
+    if (command == "league") {
+        int status = league_command(argc, argv);
+        return status == 2 ? usage() : status;
     }
     if (command == "check" && argc == 3) return check_kingdom(argv[2]);
     if (command == "dump" && argc == 4) return dump_file(argv[2], argv[3]);

@@ -22,6 +22,9 @@ std::string assemble_messages(const std::string& folder);
 int new_kingdom(const std::string& dir, bool force);
 // tv2edit check DIR; 0 only when every file is sound.
 int check_kingdom(const std::string& dir);
+// tv2edit league init|keygen|export|import DIR [options]; the exit status,
+// 2 for a command line it does not know.
+int league_command(int argc, char** argv);
 // tv2edit dump KIND DIR; the exit status.
 int dump_file(const std::string& kind, const std::string& dir);
 

@@ -1,10 +1,12 @@
-// serial_line_test.cpp: the driver over a real line: a pseudo-terminal held by
-// the test as the caller's terminal, and a socket lent as a descriptor. The
-// port table, raw bytes both ways, XON/XOFF from the caller, the carrier, the
-// probe of the line settings, and closing without letting the caller go.
+// tty_line_test.cpp: the real line backend under the driver: a pseudo-terminal
+// held by the test as the caller's terminal, and a socket lent as a
+// descriptor. Lines that cannot be opened, raw bytes both ways, a hang-up as a
+// lost carrier, the probe of the line settings, and closing without letting
+// the caller go.
 #include "call/call.h"
 #include "door/door.h"
-#include "serial/line.h"
+#include "platform/line_codes.h"
+#include "platform/platform.h"
 #include "serial/serial.h"
 #include "unit/in_kingdom.h"
 #include "unit/pty_line.h"
@@ -15,7 +17,7 @@
 
 namespace {
 
-class serial_line : public in_kingdom {
+class tty_line : public in_kingdom {
 protected:
     void SetUp() override {
         in_kingdom::SetUp();
@@ -48,41 +50,7 @@ protected:
 
 }  // namespace
 
-TEST_F(serial_line, the_port_table_answers_minus_one_for_closed_or_unknown_ports) {
-    EXPECT_EQ(serial_open(0, 38400, 0, 3, 0, 128, 2048, true), -1);
-    EXPECT_EQ(serial_open(5, 38400, 0, 3, 0, 128, 2048, true), -1);
-    for (int port : {0, 1, 2, 5}) {
-        EXPECT_EQ(serial_send(port, 'a'), -1);
-        EXPECT_EQ(serial_tx_count(port), -1);
-        EXPECT_EQ(serial_rx_count(port), -1);
-        EXPECT_EQ(serial_read(port), -1);
-        EXPECT_EQ(serial_peek(port), -1);
-        EXPECT_EQ(serial_flush_rx(port), -1);
-        EXPECT_EQ(serial_flush_tx(port), -1);
-        EXPECT_EQ(serial_modem_status(port), -1);
-        EXPECT_EQ(serial_set_flow(port, true), -1);
-        EXPECT_EQ(serial_set_line(port, 9600, 0, 3, 0), -1);
-        EXPECT_EQ(serial_discard(port, 1), -1);
-        EXPECT_EQ(serial_take_paused(port), -1);
-        EXPECT_EQ(serial_take_xoff_sent(port), -1);
-        EXPECT_EQ(serial_wait_for(port, 'a'), -1);
-        EXPECT_EQ(serial_close(port, false), -1);
-    }
-    EXPECT_EQ(serial_set_port(1, 0x3F8, 0, 0), -1);
-    EXPECT_EQ(serial_set_port(2, 0x2F8, 0, 0), -1);
-    EXPECT_EQ(serial_set_port(3, 0x3E8, 0x10, 0x0C), 0);
-    EXPECT_EQ(serial_set_port(4, 0, 0, 0), 0);
-}
-
-TEST_F(serial_line, a_refused_open_leaves_nothing_behind) {
-    struct { unsigned rx, tx; int parity, data, stop; } refused[] = {
-        {127, 2048, 0, 3, 0}, {128, 63, 0, 3, 0}, {128, 2048, 0x10, 3, 0},
-        {128, 2048, 0, 4, 0}, {128, 2048, 0, 3, 2},
-    };
-    for (auto& r : refused) {
-        EXPECT_EQ(serial_open(2, 38400, r.parity, r.data, r.stop, r.rx, r.tx, true), -1);
-        EXPECT_EQ(serial_tx_count(2), -1);
-    }
+TEST_F(tty_line, a_line_that_is_not_there_is_refused) {
     EXPECT_EQ(serial_open(2, 38400, 0x38, 0, 4, 128, 64, true), 2);   // every valid code opens
     ::setenv("TV2_COM3", (dir_ + "/no-such-device").c_str(), 1);
     EXPECT_EQ(serial_open(3, 38400, 0, 3, 0, 128, 2048, true), -1);
@@ -95,7 +63,7 @@ TEST_F(serial_line, a_refused_open_leaves_nothing_behind) {
     }
 }
 
-TEST_F(serial_line, bytes_pass_raw_both_ways) {
+TEST_F(tty_line, bytes_pass_raw_both_ways) {
     ASSERT_EQ(open2(), 2);
     // No kernel translation either way: the door writes its own CR LF, and a
     // caller's CR, ^S or DEL reaches the driver as it was typed.
@@ -111,34 +79,7 @@ TEST_F(serial_line, bytes_pass_raw_both_ways) {
     EXPECT_EQ(serial_rx_count(2), 0);
 }
 
-TEST_F(serial_line, the_callers_xoff_holds_our_output_until_xon) {
-    ASSERT_EQ(open2(), 2);
-    ASSERT_EQ(serial_set_flow(2, true), 0);
-    caller.type("\x93");   // XOFF with the high bit, as some terminals send it
-    serial_wait(2, 200);
-    for (char c : std::string("held")) serial_send(2, c);
-    serial_wait(2, 100);
-    EXPECT_EQ(serial_tx_count(2), 4);
-    EXPECT_EQ(caller.read(4, 0.3), "");
-    caller.type("\x11");
-    serial_wait(2, 200);
-    EXPECT_EQ(caller.read(4), "held");
-    EXPECT_EQ(serial_rx_count(2), 0);   // neither XOFF nor XON was delivered
-}
-
-TEST_F(serial_line, a_flooding_caller_gets_one_xoff_and_loses_what_overflows) {
-    ASSERT_EQ(open2(), 2);
-    ASSERT_EQ(serial_set_flow(2, true), 0);
-    caller.type(std::string(200, 'k'));
-    for (int i = 0; i < 20; ++i) serial_wait(2, 20);
-    EXPECT_EQ(serial_rx_count(2), 128);
-    EXPECT_EQ(caller.read(1), "\x13");
-    EXPECT_EQ(caller.read(1, 0.2), "");   // only one
-    EXPECT_EQ(serial_take_xoff_sent(2), 1);
-    EXPECT_EQ(serial_discard(2, 200), 128);
-}
-
-TEST_F(serial_line, a_hang_up_drops_the_carrier_once_and_the_line_drains_into_nothing) {
+TEST_F(tty_line, a_hang_up_drops_the_carrier_once_and_the_line_drains_into_nothing) {
     ASSERT_EQ(open2(), 2);
     EXPECT_EQ(serial_modem_status(2), 0xB0);   // carrier, DSR, CTS; no changes at open
     caller.hang_up();
@@ -151,30 +92,6 @@ TEST_F(serial_line, a_hang_up_drops_the_carrier_once_and_the_line_drains_into_no
     serial_wait(2, 50);   // and a wait on it does not spin or fail
     EXPECT_EQ(serial_wait_for(2, 'a'), -1);
     EXPECT_EQ(serial_close(2, false), 0);
-}
-
-// What the caller's XOFF held back is lost with the line when he hangs up, or
-// when the BBS signals that he has: the door's drains never wait on it.
-TEST_F(serial_line, output_held_by_xoff_is_dropped_when_the_line_goes) {
-    for (bool signalled : {false, true}) {
-        pty_line line;
-        ::setenv("TV2_COM2", line.path.c_str(), 1);
-        ASSERT_EQ(open2(), 2);
-        ASSERT_EQ(serial_set_flow(2, true), 0);
-        line.type("\x13");
-        serial_wait(2, 200);
-        for (char c : std::string("held")) serial_send(2, c);
-        EXPECT_EQ(serial_tx_count(2), 4);
-        if (signalled)
-            platform_set_hangup(true);
-        else
-            line.hang_up();
-        serial_wait(2, 100);
-        EXPECT_EQ(serial_tx_count(2), 0) << signalled;
-        EXPECT_FALSE(serial_modem_status(2) & MODEM_CARRIER) << signalled;
-        platform_set_hangup(false);
-        EXPECT_EQ(serial_close(2, false), 0);
-    }
 }
 
 // A pseudo-terminal keeps only the speed and the stop bits (it is always
@@ -205,7 +122,7 @@ TEST(serial_probe, line_settings_give_the_uart_codes) {
     }
 }
 
-TEST_F(serial_line, the_probe_reads_the_settings_the_bbs_left_on_the_line) {
+TEST_F(tty_line, the_probe_reads_the_settings_the_bbs_left_on_the_line) {
     termios t{};
     ASSERT_EQ(::tcgetattr(caller.slave, &t), 0);
     t.c_cflag |= CSTOPB;
@@ -237,7 +154,7 @@ TEST_F(serial_line, the_probe_reads_the_settings_the_bbs_left_on_the_line) {
     EXPECT_EQ(serial_probe(7, divisor, lc), -1);
 }
 
-TEST_F(serial_line, closing_keeps_the_caller_and_sends_what_was_queued) {
+TEST_F(tty_line, closing_keeps_the_caller_and_sends_what_was_queued) {
     ASSERT_EQ(open2(), 2);
     for (int i = 0; i < 1500; ++i) ASSERT_EQ(serial_send(2, 'a' + i % 26), 0);
     ASSERT_EQ(serial_close(2, false), 0);
@@ -255,7 +172,7 @@ TEST_F(serial_line, closing_keeps_the_caller_and_sends_what_was_queued) {
     EXPECT_GT(::read(caller.slave, buf, sizeof buf), 0);
 }
 
-TEST_F(serial_line, a_lent_socket_is_used_and_never_shut_down_or_closed) {
+TEST_F(tty_line, a_lent_socket_is_used_and_never_shut_down_or_closed) {
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     ::setenv("TV2_COM3", ("fd:" + std::to_string(pair[0])).c_str(), 1);
@@ -280,12 +197,12 @@ TEST_F(serial_line, a_lent_socket_is_used_and_never_shut_down_or_closed) {
 
 TEST(serial_ports, com1_to_com4_are_ttys0_to_ttys3_unless_a_setting_names_the_line) {
     for (const char* name : {"TV2_COM1", "TV2_COM2", "TV2_COM3", "TV2_COM4"}) ::unsetenv(name);
-    EXPECT_EQ(line_address(1), "/dev/ttyS0");
-    EXPECT_EQ(line_address(4), "/dev/ttyS3");
+    EXPECT_EQ(platform_line_address(1), "/dev/ttyS0");
+    EXPECT_EQ(platform_line_address(4), "/dev/ttyS3");
     ::setenv("TV2_COM4", "stdio", 1);
     ::setenv("TV2_COM2", "", 1);   // an empty setting is no setting
-    EXPECT_EQ(line_address(4), "stdio");
-    EXPECT_EQ(line_address(2), "/dev/ttyS1");
+    EXPECT_EQ(platform_line_address(4), "stdio");
+    EXPECT_EQ(platform_line_address(2), "/dev/ttyS1");
     ::unsetenv("TV2_COM4");
     ::unsetenv("TV2_COM2");
 }

@@ -1,12 +1,11 @@
-// line.cpp: the line backends: a serial device, a pseudo-terminal or socket
-// (a hang-up or a closed peer is a lost carrier), and the door's own stdin and
-// stdout, as most BBSes on Linux hand a door its caller.
-#include "serial/line.h"
-
+// line.cpp: the real line backends: a serial device (carrier from its modem
+// lines), a pseudo-terminal or socket (a hang-up or a closed peer is a lost
+// carrier), the door's own stdin and stdout as most BBSes on Linux hand a door
+// its caller, and a descriptor the BBS lends.
+#include "platform/line_codes.h"
 #include "platform/platform.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -18,12 +17,20 @@
 
 namespace {
 
-// The most bytes handed to one write: small enough that a line which says it
-// can take more never blocks the door, large enough to keep up with any caller.
-constexpr size_t WRITE_CHUNK = 256;
+struct tty_line {
+    int  in_fd = -1;             // where the caller's bytes come from
+    int  out_fd = -1;            // where ours go
+    bool owned = false;          // opened here from a device path, closed at the end
+    bool stdio = false;          // the door's own stdin/stdout
+    bool modem_lines = false;    // the device reports its modem lines (TIOCMGET)
+    bool socket = false;         // written with send(), so a closed peer raises no SIGPIPE
+    bool saved_in = false, saved_out = false;   // termios kept for the end
+    termios saved_in_termios{}, saved_out_termios{};
+};
 
-// Line states while a line without modem lines is up: CTS, DSR and carrier.
-constexpr int LINE_UP = 0xB0;
+tty_line lines[4];
+
+tty_line& line_of(int port) { return lines[(port - 1) & 3]; }
 
 struct speed_entry {
     speed_t code;
@@ -80,7 +87,7 @@ void make_raw(termios& t) {
 void set_codes(termios& t, int parity, int data_bits, int stop_bits) {
     static const tcflag_t sizes[4] = {CS5, CS6, CS7, CS8};
     t.c_cflag &= ~tcflag_t(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
-    t.c_cflag |= sizes[data_bits];
+    t.c_cflag |= sizes[data_bits & 3];
     if (parity & 0x08) {
         t.c_cflag |= PARENB;
         // 0x08 odd, 0x18 even, 0x28 mark, 0x38 space, as the UART codes them.
@@ -88,12 +95,6 @@ void set_codes(termios& t, int parity, int data_bits, int stop_bits) {
         if (parity == 0x08 || parity == 0x28) t.c_cflag |= PARODD;
     }
     if (stop_bits == 4) t.c_cflag |= CSTOPB;
-}
-
-bool valid_codes(int parity, int data_bits, int stop_bits) {
-    bool parity_ok = parity == 0 || parity == 0x08 || parity == 0x18 || parity == 0x28 ||
-                     parity == 0x38;
-    return parity_ok && data_bits >= 0 && data_bits <= 3 && (stop_bits == 0 || stop_bits == 4);
 }
 
 bool apply_settings(int fd, bool owned, unsigned baud, int parity, int data_bits, int stop_bits) {
@@ -121,96 +122,9 @@ void put_back_termios(int fd, bool saved, termios t, bool keep_dtr) {
     ::tcsetattr(fd, TCSANOW, &t);
 }
 
-// The line is gone: from now on the transmitter sends into nothing, as a UART
-// does on a dead line, so that the door's output never waits on it.
-void lose_carrier(line_backend& line) { line.hung_up = true; }
-
-void receive(line_backend& line, port_state& port) {
-    uint8_t buf[512];
-    ssize_t n = ::read(line.in_fd, buf, sizeof buf);
-    if (n > 0) {
-        for (ssize_t i = 0; i < n; ++i) port_byte_arrived(port, buf[i]);
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        lose_carrier(line);
-    }
-}
-
-bool paused(const port_state& port) { return port.xon_xoff && port.tx_paused; }
-
-bool wants_to_send(const line_backend& line, const port_state& port) {
-    if (port.urgent >= 0) return true;
-    if (paused(port)) return false;
-    return line.in_flight_at < line.in_flight.size() || port.tx.count > 0;
-}
-
-ssize_t put(const line_backend& line, const void* bytes, size_t n) {
-    if (line.socket) return ::send(line.out_fd, bytes, n, MSG_NOSIGNAL);
-    return ::write(line.out_fd, bytes, n);
-}
-
-// XOFF or XON goes out on its own, ahead of whatever is on its way.
-bool send_urgent(line_backend& line, port_state& port) {
-    uint8_t byte = uint8_t(port.urgent);
-    ssize_t n = put(line, &byte, 1);
-    if (n == 1) {
-        port_take_for_transmitter(port);
-        return true;
-    }
-    if (n < 0 && errno != EINTR && errno != EAGAIN) lose_carrier(line);
-    return false;
-}
-
-void fill_in_flight(line_backend& line, port_state& port) {
-    if (line.in_flight_at < line.in_flight.size()) return;
-    line.in_flight.clear();
-    line.in_flight_at = 0;
-    int byte;
-    while (line.in_flight.size() < WRITE_CHUNK && (byte = port_take_for_transmitter(port)) >= 0)
-        line.in_flight.push_back(uint8_t(byte));
-}
-
-// Writes chunk after chunk while the line says it can take more, so that one
-// pass empties the whole queue onto a line that keeps up.
-void transmit(line_backend& line, port_state& port) {
-    for (;;) {
-        if (port.urgent >= 0 && !send_urgent(line, port)) return;
-        if (paused(port)) return;   // what is on its way waits with the queue
-        fill_in_flight(line, port);
-        size_t left = line.in_flight.size() - line.in_flight_at;
-        if (left == 0) return;
-        ssize_t n = put(line, line.in_flight.data() + line.in_flight_at, left);
-        if (n < 0) {
-            if (errno != EINTR && errno != EAGAIN) lose_carrier(line);
-            return;
-        }
-        line.in_flight_at += size_t(n);
-        if (size_t(n) < left || !wants_to_send(line, port)) return;
-        pollfd p{line.out_fd, POLLOUT, 0};
-        if (::poll(&p, 1, 0) != 1 || !(p.revents & POLLOUT)) return;
-    }
-}
-
-// Everything on its way is lost with the line, even what an XOFF held back.
-void discard_output(line_backend& line, port_state& port) {
-    line.in_flight.clear();
-    line.in_flight_at = 0;
-    port_flush_tx(port);
-    port.urgent = -1;
-}
-
-}  // namespace
-
-std::string line_address(int port) {
-    char name[24];
-    std::snprintf(name, sizeof name, "TV2_COM%d", port);
-    const char* set = std::getenv(name);
-    if (set && *set) return set;
-    std::snprintf(name, sizeof name, "/dev/ttyS%d", port - 1);
-    return name;
-}
-
-bool line_open(line_backend& line, const std::string& address) {
-    line = line_backend{};
+bool tty_open(int port, const std::string& address) {
+    tty_line& line = line_of(port);
+    line = tty_line{};
     int fd;
     if (address == "stdio") {
         line.in_fd = STDIN_FILENO;
@@ -229,33 +143,37 @@ bool line_open(line_backend& line, const std::string& address) {
         }
         line.in_fd = line.out_fd = fd;
         line.owned = true;
-        int lines;
-        line.modem_lines = ::ioctl(fd, TIOCMGET, &lines) == 0;
+        int bits;
+        line.modem_lines = ::ioctl(fd, TIOCMGET, &bits) == 0;
     }
     struct stat out {};
     line.socket = ::fstat(line.out_fd, &out) == 0 && S_ISSOCK(out.st_mode);
     keep_termios(line.in_fd, line.saved_in, line.saved_in_termios);
     if (line.out_fd != line.in_fd)
         keep_termios(line.out_fd, line.saved_out, line.saved_out_termios);
+    // Standard output is the caller's line: the sysop's screen must stay silent
+    // and his keyboard unread, or the caller would see everything twice.
+    if (line.stdio) platform_console_silence(true);
     return true;
 }
 
-bool line_set(line_backend& line, unsigned baud, int parity, int data_bits, int stop_bits) {
-    if (!valid_codes(parity, data_bits, stop_bits)) return false;
+bool tty_set(int port, unsigned baud, int parity, int data_bits, int stop_bits) {
+    tty_line& line = line_of(port);
     bool ok = apply_settings(line.in_fd, line.owned, baud, parity, data_bits, stop_bits);
     if (ok && line.out_fd != line.in_fd)
         ok = apply_settings(line.out_fd, line.owned, baud, parity, data_bits, stop_bits);
     return ok;
 }
 
-void line_set_dtr_rts(line_backend& line, bool raised) {
+void tty_set_dtr_rts(int port, bool raised) {
+    tty_line& line = line_of(port);
     if (!line.modem_lines) return;
     int bits = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(line.in_fd, raised ? TIOCMBIS : TIOCMBIC, &bits);
 }
 
-int line_modem_lines(line_backend& line) {
-    if (line.hung_up) return 0;
+int tty_modem_lines(int port) {
+    tty_line& line = line_of(port);
     if (!line.modem_lines) return LINE_UP;
     int bits = 0;
     if (::ioctl(line.in_fd, TIOCMGET, &bits) != 0) return 0;
@@ -263,68 +181,76 @@ int line_modem_lines(line_backend& line) {
            ((bits & TIOCM_RNG) ? 0x40 : 0) | ((bits & TIOCM_CAR) ? 0x80 : 0);
 }
 
-bool line_pump(line_backend& line, port_state& port, int console_fd, int real_ms) {
-    // The BBS has taken the line back: whatever the descriptor still accepts,
-    // no caller reads it now, and no wait may hold the door on it.
-    if (platform_hangup_seen()) lose_carrier(line);
+constexpr short FAILED = POLLHUP | POLLERR | POLLNVAL;
+
+int tty_wait(int port, int watch, int ms) {
+    tty_line& line = line_of(port);
     pollfd fds[3];
     int n = 0, in_at = -1, out_at = -1, console_at = -1;
-    if (!line.hung_up) {
-        bool send = wants_to_send(line, port);
+    if (watch & LINE_READABLE) {
         fds[n] = {line.in_fd, POLLIN, 0};
         in_at = n++;
-        if (send && line.out_fd == line.in_fd) {
-            fds[in_at].events |= POLLOUT;
-            out_at = in_at;
-        } else if (send) {
-            fds[n] = {line.out_fd, POLLOUT, 0};
-            out_at = n++;
-        }
     }
+    if ((watch & LINE_WRITABLE) && in_at >= 0 && line.out_fd == line.in_fd) {
+        fds[in_at].events |= POLLOUT;
+        out_at = in_at;
+    } else if (watch & LINE_WRITABLE) {
+        fds[n] = {line.out_fd, POLLOUT, 0};
+        out_at = n++;
+    }
+    int console_fd = (watch & CONSOLE_KEY) ? platform_console_poll_fd() : -1;
     if (console_fd >= 0) {
         fds[n] = {console_fd, POLLIN, 0};
         console_at = n++;
     }
-    int ready = ::poll(fds, nfds_t(n), real_ms);
-    bool key = false;
-    if (ready > 0) {
-        if (in_at >= 0) {
-            short r = fds[in_at].revents;
-            if (r & POLLIN)
-                receive(line, port);
-            else if (r & (POLLHUP | POLLERR | POLLNVAL))
-                lose_carrier(line);
-        }
-        if (out_at >= 0 && !line.hung_up) {
-            short r = fds[out_at].revents;
-            if (r & POLLOUT)
-                transmit(line, port);
-            else if (r & (POLLHUP | POLLERR | POLLNVAL))
-                lose_carrier(line);
-        }
-        key = console_at >= 0 && (fds[console_at].revents & (POLLIN | POLLHUP));
+    if (::poll(fds, nfds_t(n), platform_real_ms(ms)) <= 0) return 0;
+    int found = 0;
+    if (in_at >= 0) {
+        short r = fds[in_at].revents;
+        if (r & POLLIN)
+            found |= LINE_READABLE;
+        else if (r & FAILED)
+            found |= LINE_GONE;
     }
-    if (line.hung_up) discard_output(line, port);
-    port_set_modem_lines(port, line_modem_lines(line));
-    return key;
+    if (out_at >= 0) {
+        short r = fds[out_at].revents;
+        if (r & POLLOUT)
+            found |= LINE_WRITABLE;
+        else if (r & FAILED)
+            found |= LINE_GONE;
+    }
+    if (console_at >= 0 && (fds[console_at].revents & (POLLIN | POLLHUP))) found |= CONSOLE_KEY;
+    return found;
 }
 
-void line_close(line_backend& line, port_state& port, bool drop_dtr) {
-    // Bytes the driver has accepted still reach the caller (the goodbye and the
-    // last clear screen), unless the caller holds us with XOFF.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (!line.hung_up && wants_to_send(line, port) && std::chrono::steady_clock::now() < until)
-        line_pump(line, port, -1, 50);
-    if (drop_dtr) line_set_dtr_rts(line, false);
+long tty_read(int port, unsigned char* bytes, size_t n) {
+    ssize_t got = ::read(line_of(port).in_fd, bytes, n);
+    if (got > 0) return long(got);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+    return -1;   // end of file, or EIO from a pseudo-terminal whose caller hung up
+}
+
+long tty_write(int port, const unsigned char* bytes, size_t n) {
+    const tty_line& line = line_of(port);
+    ssize_t put = line.socket ? ::send(line.out_fd, bytes, n, MSG_NOSIGNAL)
+                              : ::write(line.out_fd, bytes, n);
+    if (put >= 0) return long(put);
+    return errno == EINTR || errno == EAGAIN ? 0 : -1;
+}
+
+void tty_close(int port, bool drop_dtr) {
+    tty_line& line = line_of(port);
+    if (drop_dtr) tty_set_dtr_rts(port, false);
     put_back_termios(line.in_fd, line.saved_in, line.saved_in_termios, !drop_dtr);
     if (line.out_fd != line.in_fd)
         put_back_termios(line.out_fd, line.saved_out, line.saved_out_termios, !drop_dtr);
     // A borrowed descriptor belongs to the BBS: it is neither shut down nor closed.
     if (line.owned) ::close(line.in_fd);
-    line = line_backend{};
+    if (line.stdio) platform_console_silence(false);
+    line = tty_line{};
 }
 
-int line_probe(const std::string& address, unsigned& divisor, unsigned& line_control) {
+int tty_probe(const std::string& address, unsigned& divisor, unsigned& line_control) {
     int fd = -1;
     bool opened = false;
     if (address == "stdio") {
@@ -339,6 +265,13 @@ int line_probe(const std::string& address, unsigned& divisor, unsigned& line_con
     if (!got) return -1;
     return line_settings_from_termios(t, divisor, line_control);
 }
+
+const line_backend tty_backend = {tty_open,  tty_set,  tty_set_dtr_rts, tty_modem_lines, tty_wait,
+                                  tty_read,  tty_write, tty_close,      tty_probe};
+
+const line_backend* active = &tty_backend;
+
+}  // namespace
 
 int line_settings_from_termios(const termios& t, unsigned& divisor, unsigned& line_control) {
     unsigned baud = baud_of(::cfgetospeed(&t));
@@ -356,4 +289,31 @@ int line_settings_from_termios(const termios& t, unsigned& divisor, unsigned& li
     }
     if (t.c_cflag & CSTOPB) line_control |= 0x04;
     return 0;
+}
+
+void platform_line_use(const line_backend* backend) { active = backend ? backend : &tty_backend; }
+
+std::string platform_line_address(int port) {
+    char name[24];
+    std::snprintf(name, sizeof name, "TV2_COM%d", port);
+    const char* set = std::getenv(name);
+    if (set && *set) return set;
+    std::snprintf(name, sizeof name, "/dev/ttyS%d", port - 1);
+    return name;
+}
+
+bool platform_line_open(int port, const std::string& address) { return active->open(port, address); }
+bool platform_line_set(int port, unsigned baud, int parity, int data_bits, int stop_bits) {
+    return active->set(port, baud, parity, data_bits, stop_bits);
+}
+void platform_line_set_dtr_rts(int port, bool raised) { active->set_dtr_rts(port, raised); }
+int platform_line_modem_lines(int port) { return active->modem_lines(port); }
+int platform_line_wait(int port, int watch, int ms) { return active->wait(port, watch, ms); }
+long platform_line_read(int port, unsigned char* bytes, size_t n) { return active->read(port, bytes, n); }
+long platform_line_write(int port, const unsigned char* bytes, size_t n) {
+    return active->write(port, bytes, n);
+}
+void platform_line_close(int port, bool drop_dtr) { active->close(port, drop_dtr); }
+int platform_line_probe(const std::string& address, unsigned& divisor, unsigned& line_control) {
+    return active->probe(address, divisor, line_control);
 }

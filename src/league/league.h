@@ -1,0 +1,170 @@
+// league.h: kingdoms of several BBSes joined in one league: the settings and
+// roster, the signed packets the mailer carries between boards, the nightly
+// export and import, and the league table the callers read.
+#pragma once
+
+#include "messages/messages.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---- settings and roster ----------------------------------------------------------
+
+constexpr const char* LEAGUE_CONFIG = "tv2/league.cfg";
+constexpr const char* LEAGUE_DIR = "tv2/league/";
+
+// One board of the league as the roster lists it.
+struct league_member {
+    int         board = 0;        // 1-32767, unique in the league
+    std::string address;          // FTN address zone:net/node, as binkd knows it
+    int         zone = 0, net = 0, node = 0;
+    std::string public_key;       // 64 hex digits (ed25519), or "-" until the key is made
+    std::string name;             // the board's and its kingdom's name, 1-40 characters
+};
+
+struct league_config {
+    int         league = 0;       // the league's number, 1-32767
+    int         board = 0;        // this board's number; must be on the roster
+    std::string inbound;          // where the mailer leaves what it receives
+    std::string outbound;         // the BSO outbound folder of the league's zone
+    std::vector<league_member> roster;
+};
+
+// True when tv2/league.cfg exists: without it the door is a lone kingdom.
+bool league_configured();
+// Reads and checks a settings file; false with the line and the fault in `why`.
+bool read_league_config(const std::string& path, league_config& cfg, std::string& why);
+// The settings file's text, with comments that tell the sysop what each line is.
+std::string league_config_text(const league_config& cfg);
+// The roster entry of a board by number, or nullptr.
+const league_member* league_member_of(const league_config& cfg, int board);
+// A board written by its number or its name (without regard to case), or nullptr.
+const league_member* league_member_named(const league_config& cfg, const std::string& board);
+// A whole decimal number within [low, high] (digits only), or -1.
+long whole_number(const std::string& s, long low, long high);
+// The tab-separated fields of one line (at least one, maybe empty).
+std::vector<std::string> split_tabs(const std::string& line);
+// Writes a league file whole under a temporary name, flushed, then renamed
+// over the old one; false with the reason, the old file untouched.
+bool write_league_file(const std::string& path, const std::string& bytes, std::string& why);
+// Parses zone:net/node (an @domain is allowed and ignored); false when it is not one.
+bool parse_ftn_address(const std::string& text, int& zone, int& net, int& node);
+
+// ---- keys -------------------------------------------------------------------------
+
+constexpr const char* LEAGUE_SECRET_KEY = "tv2/league/secret.key";
+
+// Makes this board's key pair: the secret key into tv2/league/secret.key (mode
+// 0600, never shown), the public key as hex into `public_hex`. Refuses to
+// replace a key that is there unless `replace`.
+bool league_keygen(bool replace, std::string& public_hex, std::string& why);
+// Reads the secret key; refuses a file that others than its owner may read.
+bool read_secret_key(std::string& secret, std::string& why);
+
+// ---- packets ------------------------------------------------------------------------
+
+constexpr int LEAGUE_PACKET_VERSION = 1;
+constexpr long LEAGUE_PACKET_MAX = 65536;   // bytes; a longer file is not one of ours
+constexpr int LEAGUE_MAX_NOBLES = 10;
+constexpr int LEAGUE_MAX_NOTICES = 50;
+constexpr int LEAGUE_MAX_PIGEONS = 200;
+
+struct league_noble {
+    std::string title;      // "Lord Gawain", at most 36 characters
+    uint16_t    knights = 0;
+    int         cities = 0;   // 0-260
+    int32_t     worth = 0;
+};
+
+// A public notice or a pigeon as it travels.
+struct league_letter {
+    std::string recipient;   // pigeons only: as the sender wrote it
+    std::string sender;      // player_title on the sending board
+    std::string date;        // M/D/YY
+    std::string lines[4];
+};
+
+struct league_packet {
+    int         league = 0;
+    int         from = 0, to = 0;
+    uint32_t    seq = 0;           // per sender and addressee, from 1
+    std::string date;              // the day it was made
+    std::string kingdom;           // the sending kingdom's name
+    std::string monarch;           // its monarch's title and name
+    std::vector<league_noble>  nobles;    // its top ten by worth, best first
+    std::vector<league_letter> notices;
+    std::vector<league_letter> pigeons;
+};
+
+// The packet's bytes: the body and its signature line.
+std::string packet_text(const league_packet& p, const std::string& secret);
+// Checks a packet's bytes against the roster and the settings and reads it;
+// false with the reason (one short line) when it must be refused.
+bool read_packet(const std::string& bytes, const league_config& cfg, league_packet& p, std::string& why);
+// The file name a packet travels under; only such names are ever imported.
+std::string packet_file_name(const league_packet& p);
+bool is_packet_file_name(const std::string& name);
+// Bytes as lower-case hex digits.
+std::string hex_of(const unsigned char* bytes, size_t n);
+
+// ---- export and import (run with the kingdom's lock held) -----------------------------
+
+// Builds one packet for every other board of the roster and hands each to the
+// mailer; false with the reason when nothing was sent.
+bool league_export(const league_config& cfg, std::string& why);
+// Applies every packet waiting in the inbound; the number applied.
+int league_import(const league_config& cfg);
+// True when the inbound holds a packet or an import was cut short.
+bool league_import_due(const league_config& cfg);
+
+// ---- the league's log ---------------------------------------------------------------
+
+// One line to tv2/league/league.log and the BBS log (and to the echo, if set).
+void league_log(const std::string& line);
+// tv2edit sets this to show the league's log lines to the sysop as well.
+extern void (*league_echo)(const char* line);
+
+// ---- the league table ---------------------------------------------------------------
+
+// One kingdom's standing as the table keeps it.
+struct kingdom_standing {
+    int         board = 0;
+    uint32_t    seq = 0;          // the last packet applied from it
+    std::string date, kingdom, monarch;
+    std::vector<league_noble> nobles;
+};
+
+// The distant kingdoms as last heard, by board number.
+std::vector<kingdom_standing> read_league_table();
+bool write_league_table(const std::vector<kingdom_standing>& table, std::string& why);
+// This kingdom's standing from the world in memory (the ranking's worths).
+kingdom_standing own_standing(const league_config& cfg);
+// Loads the users and counties files into the world for a run outside a call;
+// false when they cannot be read.
+bool load_kingdom_files();
+// Writes tv2league.ans and tv2league.txt beside the kingdom's own bulletins.
+void write_league_bulletins(const league_config& cfg, const kingdom_standing& own);
+// Camelot key N: the league table on the caller's screen.
+void league_news();
+
+// ---- the pigeon post to distant kingdoms ------------------------------------------------
+
+// Pigeons waiting for tonight's packets: tv2/league/pigeons.tvl, one board
+// number (16 bits) and one message record each.
+constexpr const char* LEAGUE_OUTBOX = "tv2/league/pigeons.tvl";
+constexpr int OUTBOX_RECORD_SIZE = 2 + MESSAGE_RECORD_SIZE;
+struct outbox_pigeon {
+    int            board;
+    message_record message;
+};
+// The whole records of a queue's bytes (a torn tail is left out).
+std::vector<outbox_pigeon> outbox_from_bytes(const std::string& bytes);
+std::string outbox_bytes(const outbox_pigeon& p);
+
+// At the start of a call, once the kingdom is locked: reads the settings,
+// lets the pigeon dialogue reach distant nobles and imports what waits. No
+// settings file: nothing at all happens.
+void league_start_of_call();
+// True once league_start_of_call found sound settings.
+bool league_active();

@@ -1,0 +1,220 @@
+// league_table.cpp: what this board knows of the league: the distant kingdoms
+// as their last packets told it, this kingdom's own standing, and the table as
+// the callers read it on the screen and in the league bulletins.
+#include "league/league.h"
+
+#include "call/call.h"
+#include "platform/platform.h"
+#include "term/kit.h"
+#include "term/term.h"
+#include "world/calendar.h"
+#include "world/counties.h"
+#include "world/players.h"
+#include "world/rankings.h"
+#include "world/world_files.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* TABLE_FILE = "tv2/league/table.txt";
+
+// One line of the table with the colour it is shown in.
+struct table_line {
+    int         colour;
+    std::string text;
+};
+
+struct ranked_noble {
+    league_noble noble;
+    std::string  kingdom;
+};
+
+// The table in 80 columns, or in 40 for a narrow caller: each kingdom and each
+// noble then takes two lines.
+std::vector<table_line> table_lines(const kingdom_standing& own, const std::vector<kingdom_standing>& table,
+                                    bool narrow = false) {
+    std::vector<table_line> out;
+    char line[160];
+    out.push_back({12, narrow ? "    NEWS FROM THE DISTANT KINGDOMS\n" : "                       NEWS FROM THE DISTANT KINGDOMS\n"});
+    out.push_back({12, "\n"});
+    out.push_back({9, narrow ? "BOARD KINGDOM / RULED BY\n" : "BOARD KINGDOM                            RULED BY\n"});
+    out.push_back({1, narrow ? "~~~~~ ~~~~~~~~~~~~~~~~~~\n"
+                             : "~~~~~ ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"});
+    std::vector<ranked_noble> all;
+    std::vector<const kingdom_standing*> kingdoms{&own};
+    for (const kingdom_standing& k : table) kingdoms.push_back(&k);
+    for (const kingdom_standing* k : kingdoms) {
+        const char* ruler = k->monarch.empty() ? "(none hath heard)" : k->monarch.c_str();
+        if (narrow)
+            std::snprintf(line, sizeof line, "%5d %-33.33s\n      %-33.33s\n", k->board, k->kingdom.c_str(), ruler);
+        else
+            std::snprintf(line, sizeof line, "%5d %-34.34s %-36.36s\n", k->board, k->kingdom.c_str(), ruler);
+        out.push_back({14, line});
+        for (const league_noble& n : k->nobles) all.push_back({n, k->kingdom});
+    }
+    // Richest first; among equals this kingdom's own, then the roster's order.
+    std::stable_sort(all.begin(), all.end(),
+                     [](const ranked_noble& a, const ranked_noble& b) { return a.noble.worth > b.noble.worth; });
+    out.push_back({14, "\n"});
+    out.push_back({12, narrow ? "  THE MIGHTIEST NOBLES OF THE LEAGUE\n" : "                     THE MIGHTIEST NOBLES OF THE LEAGUE\n"});
+    out.push_back({12, "\n"});
+    out.push_back({9, narrow ? "    NOBLE / KINGDOM       WEALTH FIEFS\n"
+                             : "    NOBLE                                KINGDOM               WEALTH FIEFS\n"});
+    out.push_back({1, narrow ? "    ~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~ ~~~~~\n"
+                             : "    ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~ ~~~~~\n"});
+    for (size_t i = 0; i < all.size() && i < 10; ++i) {
+        const ranked_noble& r = all[i];
+        if (narrow)
+            std::snprintf(line, sizeof line, "%2d. %-35.35s\n    %-20.20s %8ld %5d\n", int(i + 1), r.noble.title.c_str(),
+                          r.kingdom.c_str(), long(r.noble.worth), r.noble.cities);
+        else
+            std::snprintf(line, sizeof line, "%2d. %-36.36s %-20.20s %8ld %5d\n", int(i + 1), r.noble.title.c_str(),
+                          r.kingdom.c_str(), long(r.noble.worth), r.noble.cities);
+        out.push_back({14, line});
+    }
+    return out;
+}
+
+// Text for a file the BBS sends as it is: DOS line ends.
+void write_dos_file(const char* path, const std::string& text) {
+    std::string bytes;
+    for (char c : text) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+    }
+    std::string why;
+    if (!write_league_file(path, bytes, why)) league_log(std::string("Could not write ") + path + ": " + why);
+}
+
+}  // namespace
+
+std::vector<kingdom_standing> read_league_table() {
+    std::vector<kingdom_standing> table;
+    std::FILE* f = std::fopen(TABLE_FILE, "rb");
+    if (!f) return table;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, f)) {
+        std::string line = buf;
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        std::vector<std::string> v = split_tabs(line);
+        if (v[0] == "kingdom" && v.size() == 6) {
+            kingdom_standing k;
+            k.board = int(whole_number(v[1], 1, 32767));
+            k.seq = uint32_t(std::max(0L, whole_number(v[2], 0, 4294967295L)));
+            k.date = v[3], k.kingdom = v[4], k.monarch = v[5];
+            if (k.board > 0) table.push_back(k);
+        } else if (v[0] == "noble" && v.size() == 6 && !table.empty()) {
+            league_noble n;
+            n.title = v[2];
+            n.knights = uint16_t(std::max(0L, whole_number(v[3], 0, 65535)));
+            n.cities = int(std::max(0L, whole_number(v[4], 0, 260)));
+            n.worth = int32_t(std::strtol(v[5].c_str(), nullptr, 10));
+            table.back().nobles.push_back(n);
+        }
+    }
+    std::fclose(f);
+    return table;
+}
+
+bool write_league_table(const std::vector<kingdom_standing>& table, std::string& why) {
+    std::string out;
+    for (const kingdom_standing& k : table) {
+        out += "kingdom\t" + std::to_string(k.board) + "\t" + std::to_string(k.seq) + "\t" + k.date + "\t" +
+               k.kingdom + "\t" + k.monarch + "\n";
+        for (const league_noble& n : k.nobles)
+            out += "noble\t" + std::to_string(k.board) + "\t" + n.title + "\t" + std::to_string(n.knights) + "\t" +
+                   std::to_string(n.cities) + "\t" + std::to_string(long(n.worth)) + "\n";
+    }
+    return write_league_file(TABLE_FILE, out, why);
+}
+
+kingdom_standing own_standing(const league_config& cfg) {
+    kingdom_standing own;
+    own.board = cfg.board;
+    own.date = today;
+    if (const league_member* me = league_member_of(cfg, cfg.board)) own.kingdom = me->name;
+    player_record* order[MAX_PLAYERS + 1];
+    rank_stats stats[MAX_PLAYERS + 1];
+    rank_players(order, stats);
+    for (int i = 0; i < player_count; ++i) {
+        if (is_monarch(*order[i])) own.monarch = player_title(*order[i]).text;
+        if (i < LEAGUE_MAX_NOBLES)
+            own.nobles.push_back({player_title(*order[i]).text, order[i]->knights, stats[i].cities, stats[i].worth});
+    }
+    return own;
+}
+
+bool load_kingdom_files() {
+    reset_world();
+    std::FILE* f = std::fopen("tv2/counties.tvl", "rb");
+    if (!f) return false;
+    bool ok = true;
+    for (int i = 0; ok && i < COUNTY_COUNT; ++i) {
+        county_record& c = counties[i];
+        c.city = nullptr;
+        ok = read_county(f, c) && terrain_letter(c) != 0;
+        if (ok && c.terrain == 0) {
+            ok = read_city(f, cities[i]);
+            c.city = &cities[i];
+        }
+    }
+    std::fclose(f);
+    f = std::fopen("tv2/users.tvl", "rb");
+    if (!ok || !f) {
+        if (f) std::fclose(f);
+        reset_world();
+        return false;
+    }
+    // The others first and the last record as the caller, as the save leaves them.
+    player_record r;
+    int n = 0;
+    while (n <= MAX_PLAYERS && read_player(f, r)) {
+        if (n > 0 && n - 1 < MAX_PLAYERS) players[n - 1] = current_player;
+        current_player = r;
+        ++n;
+    }
+    std::fclose(f);
+    player_count = n;
+    return true;
+}
+
+void write_league_bulletins(const league_config& cfg, const kingdom_standing& own) {
+    (void)cfg;
+    std::vector<table_line> lines = table_lines(own, read_league_table());
+    std::string ansi = "\n\n", plain = "\n\n";
+    for (const table_line& l : lines) {
+        char seq[32];
+        color_sequence(l.colour, seq, sizeof seq);
+        ansi += seq + l.text;
+        plain += l.text;
+    }
+    char grey[32];
+    color_sequence(7, grey, sizeof grey);
+    write_dos_file("tv2league.ans", ansi + grey);
+    write_dos_file("tv2league.txt", plain);
+}
+
+void league_news() {
+    league_config cfg;
+    std::string why;
+    if (!read_league_config(LEAGUE_CONFIG, cfg, why)) return;
+    std::vector<table_line> lines = table_lines(own_standing(cfg), read_league_table(), door.line_width < 80);
+    clear_screen();
+    print_text("\n");
+    // A screenful at a time: twenty lines, then a key.
+    int shown = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        set_color(lines[i].colour);
+        print_text(lines[i].text.c_str());
+        shown += int(std::count(lines[i].text.begin(), lines[i].text.end(), '\n'));
+        if (shown >= 20 && i + 1 < lines.size()) {
+            press_a_key();
+            shown = 0;
+        }
+    }
+    set_color(15);
+    press_a_key();
+}

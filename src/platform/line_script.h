@@ -1,0 +1,36 @@
+// line_script.h: a scripted line for tests: the caller's end of one port, typed
+// at and read byte by byte. It takes what the door sends up to the room given
+// (all of it, unless a test says otherwise), reports carrier, DSR and CTS until
+// the caller hangs up, and waits on the scripted clock (clock_script.h), so a
+// wait for bytes that never come takes no time. An open of the address
+// "missing" fails, as a device that is not there.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstddef>
+#include <string>
+
+// Installs the scripted line: a caller with his carrier up, nothing typed.
+void script_line_start();
+// Puts the real line backend back.
+void script_line_stop();
+
+// The caller types bytes; the door reads them at its next pump.
+void script_line_type(const std::string& bytes);
+// What the door has sent since the start, and the same taken away.
+std::string script_line_sent();
+std::string script_line_take_sent();
+// The line takes at most n more bytes until given more room (SIZE_MAX: no limit).
+void script_line_room(size_t n);
+// The caller hangs up: reads and writes fail, waits report the line gone.
+void script_line_hang_up();
+// The modem lines the device reports (LINE_UP at the start).
+void script_line_set_modem_lines(int lines);
+
+// What the door did with the line: the port it is open on (0 when closed),
+// whether DTR is up, the settings last made, and how many writes it has made.
+int script_line_port();
+bool script_line_dtr();
+unsigned script_line_baud();
+long script_line_writes();

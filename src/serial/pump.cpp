@@ -1,0 +1,107 @@
+// pump.cpp: moving a port's bytes: the caller's into the receive queue, ours
+// out of the transmit queue in chunks while the line takes them, flow control
+// ahead of everything, and nothing kept for a line that has gone.
+#include "serial/pump.h"
+
+#include "platform/platform.h"
+
+namespace {
+
+// The most bytes handed to one write: small enough that a line which says it
+// can take more never blocks the door, large enough to keep up with any caller.
+constexpr size_t WRITE_CHUNK = 256;
+
+// The line is gone: from now on the transmitter sends into nothing, as a UART
+// does on a dead line, so that the door's output never waits on it.
+void lose_carrier(line_link& line) { line.hung_up = true; }
+
+void receive(line_link& line, port_state& port) {
+    unsigned char buf[512];
+    long n = platform_line_read(line.port, buf, sizeof buf);
+    if (n < 0) lose_carrier(line);
+    for (long i = 0; i < n; ++i) port_byte_arrived(port, buf[i]);
+}
+
+bool paused(const port_state& port) { return port.xon_xoff && port.tx_paused; }
+
+// XOFF or XON goes out on its own, ahead of whatever is on its way.
+bool send_urgent(line_link& line, port_state& port) {
+    unsigned char byte = uint8_t(port.urgent);
+    long n = platform_line_write(line.port, &byte, 1);
+    if (n == 1) {
+        port_take_for_transmitter(port);
+        return true;
+    }
+    if (n < 0) lose_carrier(line);
+    return false;
+}
+
+void fill_in_flight(line_link& line, port_state& port) {
+    if (line.in_flight_at < line.in_flight.size()) return;
+    line.in_flight.clear();
+    line.in_flight_at = 0;
+    int byte;
+    while (line.in_flight.size() < WRITE_CHUNK && (byte = port_take_for_transmitter(port)) >= 0)
+        line.in_flight.push_back(uint8_t(byte));
+}
+
+// Writes chunk after chunk while the line says it can take more, so that one
+// pass empties the whole queue onto a line that keeps up.
+void transmit(line_link& line, port_state& port) {
+    for (;;) {
+        if (port.urgent >= 0 && !send_urgent(line, port)) return;
+        if (paused(port)) return;   // what is on its way waits with the queue
+        fill_in_flight(line, port);
+        size_t left = line.in_flight.size() - line.in_flight_at;
+        if (left == 0) return;
+        long n = platform_line_write(line.port, line.in_flight.data() + line.in_flight_at, left);
+        if (n < 0) {
+            lose_carrier(line);
+            return;
+        }
+        line.in_flight_at += size_t(n);
+        if (size_t(n) < left || !wants_to_send(line, port)) return;
+        if (!(platform_line_wait(line.port, LINE_WRITABLE, 0) & LINE_WRITABLE)) return;
+    }
+}
+
+// Everything on its way is lost with the line, even what an XOFF held back.
+void discard_output(line_link& line, port_state& port) {
+    line.in_flight.clear();
+    line.in_flight_at = 0;
+    port_flush_tx(port);
+    port.urgent = -1;
+}
+
+}  // namespace
+
+bool wants_to_send(const line_link& line, const port_state& port) {
+    if (port.urgent >= 0) return true;
+    if (paused(port)) return false;
+    return line.in_flight_at < line.in_flight.size() || port.tx.count > 0;
+}
+
+int link_modem_lines(const line_link& line) {
+    return line.hung_up ? 0 : platform_line_modem_lines(line.port);
+}
+
+bool pump(line_link& line, port_state& port, bool console, int ms) {
+    // The BBS has taken the line back: whatever the descriptor still accepts,
+    // no caller reads it now, and no wait may hold the door on it.
+    if (platform_hangup_seen()) lose_carrier(line);
+    int watch = console ? CONSOLE_KEY : 0;
+    if (!line.hung_up) watch |= LINE_READABLE | (wants_to_send(line, port) ? LINE_WRITABLE : 0);
+    int found = platform_line_wait(line.port, watch, ms);
+    if (found & LINE_READABLE) receive(line, port);
+    if (found & LINE_GONE) lose_carrier(line);
+    if ((found & LINE_WRITABLE) && !line.hung_up) transmit(line, port);
+    if (line.hung_up) discard_output(line, port);
+    port_set_modem_lines(port, link_modem_lines(line));
+    return found & CONSOLE_KEY;
+}
+
+void drain_before_close(line_link& line, port_state& port) {
+    double until = platform_seconds() + 1;
+    while (!line.hung_up && wants_to_send(line, port) && platform_seconds() < until)
+        pump(line, port, false, 50);
+}

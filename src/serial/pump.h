@@ -1,0 +1,33 @@
+// pump.h: what the UART's interrupt did, done whenever the driver is called or
+// a wait polls: bytes moved between one port's queues and its line (a platform
+// line backend), the carrier lost on a hang-up, and what was on its way
+// dropped with the line. Used by the driver (serial.cpp) only.
+#pragma once
+
+#include "serial/queues.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct line_link {
+    int  port = 0;                    // the platform line it is open on
+    bool hung_up = false;             // no carrier: the line reads and takes nothing now
+    std::vector<uint8_t> in_flight;   // taken from the queue, not yet written
+    size_t in_flight_at = 0;
+};
+
+// Waits up to ms (of the clock) for the line, or the console when `console`,
+// then moves what it can: received bytes into the queue, queued bytes out.
+// Answers true when the console has a key waiting.
+bool pump(line_link& line, port_state& port, bool console, int ms);
+
+// True while bytes wait to go out and the caller has not paused us.
+bool wants_to_send(const line_link& line, const port_state& port);
+
+// The modem lines now: the line's own, or none at all once it has gone.
+int link_modem_lines(const line_link& line);
+
+// Sends what is still queued for at most a second of the clock (the goodbye
+// and the last clear screen), unless the caller holds us with XOFF.
+void drain_before_close(line_link& line, port_state& port);
