@@ -1,8 +1,9 @@
 # Torvasken! II: thin wrapper around CMake.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all test play bench clean
+.PHONY: all test play bench clean install
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -12,6 +13,10 @@ $(BUILD)/Makefile: CMakeLists.txt
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The programs, manual pages and docs under PREFIX (DESTDIR is honoured too).
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # A local game for the sysop on the shipped kingdom in run/.
 play: all

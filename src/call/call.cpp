@@ -16,7 +16,7 @@ void reset_door_state() {
     std::strcpy(door.log_path, "NULL");
     door.data_bits = 3;
     door.line_width = 80;
-    door.version = "3.5.4b";
+    door.version = DOOR_VERSION;
 }
 
 void end_call() {
@@ -24,8 +24,22 @@ void end_call() {
     throw call_ended{};
 }
 
+namespace {
+
+// The caller goes back to the BBS in his terminal's own colours, not in the
+// last colour the game chose. Offered once to the driver, never waited for.
+void reset_callers_colours() {
+    if (!door.ansi || door.carrier_gone) return;
+    for (const char* p = "\033[0m"; *p; ++p) serial_send(door.port, (unsigned char)*p);
+}
+
+}  // namespace
+
 void quit_door() {
-    if (door.remote) serial_close(door.port, false);   // DTR stays up: the BBS keeps the call
+    if (door.remote) {
+        reset_callers_colours();
+        serial_close(door.port, false);   // DTR stays up: the BBS keeps the call
+    }
     throw door_exit{0};
 }
 
@@ -40,6 +54,12 @@ void sysop_log(const char* text) {
     else
         std::fprintf(f, "%s %s\n", door.user_name, text);
     std::fclose(f);
+}
+
+void log_call_end(const char* why) {
+    if (door.end_logged) return;
+    door.end_logged = true;
+    sysop_log(why);
 }
 
 int32_t now_seconds() { return int32_t(platform_seconds()); }

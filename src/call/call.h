@@ -7,11 +7,14 @@
 
 // The facts of the current call; one instance, `door`, for the whole run.
 struct door_state {
-    char     bbs_type[5];        // "RBBS" (default) or "WWIV"
+    char     bbs_type[5];        // "RBBS" (default), "WWIV", "DR32" (DOOR32.SYS), "DSYS" (DOOR.SYS)
     char     user_name[41];      // the caller as the BBS names him; key of his record
     bool     is_sysop;
     bool     remote;             // a COM port is in use; clear = local play
     uint16_t port;               // COM port 1-4; 0 = local
+    char     line_address[24];   // where the drop file puts the line ("fd:N", "stdio"), or ""
+    bool     port_unnamed;       // the port line names no port: refused by open_port
+    char     port_text[24];      // that line as the BBS wrote it, for the log
     uint16_t baud;               // line speed found on the port
     uint16_t data_bits;          // line-control codes: 3 = 8 bits, 2 = 7 bits
     uint16_t parity;             // 0 none, 0x08 odd, 0x18 even
@@ -23,10 +26,14 @@ struct door_state {
     bool     carrier_gone;       // output no longer goes to the caller
     bool     carrier_dropped;    // carrier_lost has confirmed the loss once
     bool     leaving;            // leave_door has begun
+    bool     end_logged;         // why the call ended early is in the log
     const char* version;         // shown on the intro screen
 };
 
 extern door_state door;
+
+// The game's version, on the intro screen and in both programs' --version.
+constexpr const char* DOOR_VERSION = "3.5.4b";
 
 // Sets every field of `door` to its start value (start-up step 1).
 void reset_door_state();
@@ -55,6 +62,11 @@ struct call_ended {};
 
 // Appends one entry to the BBS log ("NULL" logs nothing; failures are silent).
 void sysop_log(const char* text);
+// Logs why a call ended before the caller chose to leave (his line, his time,
+// an idle caller), once a call: the first reason is the one that counts.
+void log_call_end(const char* why);
+// The reason logged when the BBS's hang-up signal ends the call.
+constexpr const char* HANG_UP_SIGNALLED = "The BBS took the line back (hang-up signal); the call ended.";
 
 // Seconds since the program started, whole (the tick clock / 18.2, truncated).
 int32_t now_seconds();

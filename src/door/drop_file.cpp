@@ -1,7 +1,9 @@
 // drop_file.cpp: who is calling, on which port, for how long: the RBBS
-// (DORINFO1.DEF) and WWIV (CHAIN.TXT) drop files, the line settings the BBS left
-// on the port, the port's opening, and the entries written to the BBS log.
+// (DORINFO1.DEF) and WWIV (CHAIN.TXT) drop files and the lines every style
+// shares, the line settings the BBS left on the port, the port's opening, and
+// the entries written to the BBS log.
 #include "door/door.h"
+#include "door/drop_lines.h"
 
 #include "call/call.h"
 #include "platform/platform.h"
@@ -14,12 +16,10 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
 // One drop-file line, read whole so that an over-long line never shifts the
 // lines after it; the line end (LF or CR LF) is dropped and the value cut to
 // `limit` characters. A file that has ended gives empty lines.
-std::string drop_line(std::FILE* f, size_t limit = 78) {
+std::string drop_line(std::FILE* f, size_t limit) {
     std::string line;
     int c;
     while ((c = std::fgetc(f)) != EOF && c != '\n') line += char(c);
@@ -29,17 +29,45 @@ std::string drop_line(std::FILE* f, size_t limit = 78) {
 }
 
 void skip_lines(std::FILE* f, int n) {
-    while (n-- > 0) drop_line(f);
-}
-
-void copy_name(char* out, size_t size, const std::string& name) {
-    std::snprintf(out, size, "%s", name.c_str());
+    for (int c; n > 0 && (c = std::fgetc(f)) != EOF;)
+        if (c == '\n') --n;
 }
 
 // Names longer than the player record can hold are cut to its 30 characters,
 // the same way on every call, so the same caller always finds the same record.
 void set_user_name(const std::string& name) {
-    copy_name(door.user_name, MAX_CALLER_NAME + 1, name);
+    std::snprintf(door.user_name, MAX_CALLER_NAME + 1, "%s", name.c_str());
+}
+
+long drop_number(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
+
+int port_of_line(const std::string& text) {
+    std::string t = trim_both(text);
+    // DOOR.SYS writers put a colon after the port, as DOS named its devices.
+    if (!t.empty() && t.back() == ':') t.pop_back();
+    if (t.empty() || t.back() < '0' || t.back() > '9') return -1;
+    size_t digits = t.find_first_of("0123456789");
+    std::string head = t.substr(0, digits);
+    if (!head.empty() && !equal_nocase(head.c_str(), "COM")) return -1;
+    if (t.find_first_not_of("0123456789", digits) != std::string::npos) return -1;
+    // The last digit is the port, as the door has always read COM2.
+    return t.back() - '0';
+}
+
+void take_port(int port, const std::string& text) {
+    door.port = uint16_t(port < 0 ? 0 : port);
+    door.remote = port > 0;
+    if (port < 0) {
+        door.port_unnamed = true;
+        std::snprintf(door.port_text, sizeof door.port_text, "%s", text.c_str());
+    }
+    if (port > 0) probe_uart(port);
+}
+
+namespace {
+
+void copy_name(char* out, size_t size, const std::string& name) {
+    std::snprintf(out, size, "%s", name.c_str());
 }
 
 void read_wwiv(std::FILE* f) {
@@ -58,7 +86,10 @@ void read_wwiv(std::FILE* f) {
     copy_name(door.log_path, sizeof door.log_path, log);
     drop_line(f);
     if (!door.remote) door.baud = 0;
-    door.port = uint16_t(std::atoi(drop_line(f).c_str()));
+    std::string com = drop_line(f);
+    int port = trim_both(com).empty() ? 0 : port_of_line(com);
+    if (port < 0 && door.remote) return take_port(port, com);
+    door.port = uint16_t(port < 0 ? 0 : port);
     if (door.port != 0)
         probe_uart(door.port);
     else
@@ -71,15 +102,8 @@ void read_rbbs(std::FILE* f) {
     std::string sysop_last = trim_end(drop_line(f));
     std::string sysop_name = sysop_first + " " + sysop_last;
 
-    std::string com = trim_both(drop_line(f));
-    door.port = com.empty() ? 0 : uint16_t(com.back() - '0');
-    if (com.empty() || com.back() < '0' || com.back() > '9') door.port = 0;
-    if (door.port == 0) {
-        door.remote = false;
-    } else {
-        door.remote = true;
-        probe_uart(door.port);
-    }
+    std::string com = drop_line(f);
+    take_port(port_of_line(com), com);
     drop_line(f);   // the rate line: the speed comes from the port itself
     skip_lines(f, 1);
 
@@ -104,11 +128,19 @@ void read_drop_file(const char* path) {
     std::FILE* f = std::fopen(real.c_str(), "rb");
     if (!f) {
         log_open_failure(path);
+        // A sysop trying the door by hand learns at once what it looked for.
+        std::string hint = std::string("torvasken: no drop file: cannot open ") + path +
+                           " (see torvasken --help)";
+        platform_hint(hint.c_str());
         stop_program();
     }
     door.ansi = false;
     if (std::strcmp(door.bbs_type, "WWIV") == 0)
         read_wwiv(f);
+    else if (std::strcmp(door.bbs_type, "DR32") == 0)
+        read_door32_sys(f);
+    else if (std::strcmp(door.bbs_type, "DSYS") == 0)
+        read_door_sys(f);
     else
         read_rbbs(f);
     door.line_width = 80;
@@ -132,15 +164,26 @@ void probe_uart(int port) {
         uart_settings_from_registers(divisor, line_control, door);
 }
 
+namespace {
+
+// The sysop's log says which line failed and why, after the door's own line.
+[[noreturn]] void refuse_port(const std::string& why) {
+    char line[40];
+    std::snprintf(line, sizeof line, "Error opening port %d\n", int(door.port));
+    sysop_log(line);
+    sysop_log(why.c_str());
+    exit_door(1);
+}
+
+}  // namespace
+
 void open_port() {
+    if (door.port_unnamed)
+        refuse_port(std::string("The drop file names no port: \"") + door.port_text + "\"");
     if (!door.remote) return;
     if (serial_open(door.port, door.baud, door.parity, door.data_bits, door.stop_bits, 128, 2048,
-                    true) < 0) {
-        char line[40];
-        std::snprintf(line, sizeof line, "Error opening port %d\n", int(door.port));
-        sysop_log(line);
-        exit_door(1);
-    }
+                    true) < 0)
+        refuse_port("Port " + std::to_string(door.port) + " is " + serial_open_failure(door.port));
     // The driver accepts at once once the port is open; a bound keeps a broken
     // driver from hanging the door here.
     for (int tries = 0; tries < 100 && serial_set_flow(door.port, true) != 0; ++tries) {

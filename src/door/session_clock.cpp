@@ -11,6 +11,7 @@ void check_time_left() {
     int32_t left = int32_t(door.seconds_allowed - now_fraction());
     if (left < 1) {
         print_text("Times Up!");
+        log_call_end("The caller's time on the BBS ran out; the call ended.");
         end_call();
     }
     if (left < 300) {

@@ -2,6 +2,7 @@
 // from deep inside the game; here the line is closed, the terminal put back and
 // the status returned.
 #include "call/call.h"
+#include "door/command_line.h"
 #include "kingdom/kingdom.h"
 #include "platform/platform.h"
 #include "serial/serial.h"
@@ -25,6 +26,13 @@ void report_failure(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    command_line asked = read_command_line(argc, argv);
+    if (asked.action == command_line::HELP) return std::fputs(door_help_text(), stdout) < 0;
+    if (asked.action == command_line::VERSION) return std::fputs(door_version_text().c_str(), stdout) < 0;
+    if (asked.action == command_line::REFUSED) {
+        std::fprintf(stderr, "%s\n", asked.complaint.c_str());
+        return 2;
+    }
     platform_console_start();
     int status = 0;
     try {

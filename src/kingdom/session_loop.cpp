@@ -4,6 +4,7 @@
 #include "call/call.h"
 #include "camelot/camelot.h"
 #include "contests/contests.h"
+#include "door/command_line.h"
 #include "door/door.h"
 #include "intrigue/intrigue.h"
 #include "justice/justice.h"
@@ -39,12 +40,9 @@ void keep_out_a_second_caller() {
 void start_up(int argc, char** argv) {
     reset_session();
     seed_random(platform_time_seed());
-    const char* path = "dorinfo1.def";
-    if (argc > 1) {
-        path = argv[1];
-        if (find_nocase(path, ".txt") >= 0) std::strcpy(door.bbs_type, "WWIV");
-    }
-    read_drop_file(path);
+    command_line asked = read_command_line(argc, argv);
+    std::strcpy(door.bbs_type, drop_file_style(asked.drop_file.c_str()));
+    read_drop_file(asked.drop_file.c_str());
     if (door.remote && carrier_lost()) {
         const char* notice = "\r\nERROR!  No Carrier!\r\n";
         platform_console_write(notice, std::strlen(notice));

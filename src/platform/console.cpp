@@ -147,6 +147,14 @@ void platform_console_flush() { flush_screen(); }
 void platform_console_silence(bool s) { silent = s; }
 bool platform_console_silenced() { return silent; }
 
+bool platform_stdin_is_terminal() { return isatty(STDIN_FILENO) == 1; }
+
+void platform_hint(const char* line) {
+    if (silent || active || !isatty(STDERR_FILENO)) return;
+    write_all(STDERR_FILENO, line, std::strlen(line));
+    write_all(STDERR_FILENO, "\r\n", 2);   // the terminal may be in raw mode
+}
+
 void platform_console_write(const char* text, size_t n) {
     if (!silent) backend().write(text, n);
 }

@@ -131,7 +131,7 @@ bool tty_open(int port, const std::string& address) {
         line.out_fd = STDOUT_FILENO;
         line.stdio = true;
     } else if (parse_fd(address, fd)) {
-        if (!fd_is_open(fd)) return false;
+        if (!fd_is_open(fd)) return false;   // EBADF says why
         line.in_fd = line.out_fd = fd;
     } else {
         fd = ::open(address.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -139,6 +139,7 @@ bool tty_open(int port, const std::string& address) {
         struct stat st {};
         if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
             ::close(fd);   // a plain file is no line
+            errno = ENOTTY;
             return false;
         }
         line.in_fd = line.out_fd = fd;
@@ -266,8 +267,10 @@ int tty_probe(const std::string& address, unsigned& divisor, unsigned& line_cont
     return line_settings_from_termios(t, divisor, line_control);
 }
 
-const line_backend tty_backend = {tty_open,  tty_set,  tty_set_dtr_rts, tty_modem_lines, tty_wait,
-                                  tty_read,  tty_write, tty_close,      tty_probe};
+bool tty_is_socket(int port) { return line_of(port).socket; }
+
+const line_backend tty_backend = {tty_open,  tty_set,   tty_set_dtr_rts, tty_modem_lines, tty_wait,
+                                  tty_read,  tty_write, tty_close,       tty_probe,       tty_is_socket};
 
 const line_backend* active = &tty_backend;
 
@@ -293,14 +296,25 @@ int line_settings_from_termios(const termios& t, unsigned& divisor, unsigned& li
 
 void platform_line_use(const line_backend* backend) { active = backend ? backend : &tty_backend; }
 
-std::string platform_line_address(int port) {
+namespace {
+
+const char* sysop_named(int port) {
     char name[24];
     std::snprintf(name, sizeof name, "TV2_COM%d", port);
     const char* set = std::getenv(name);
-    if (set && *set) return set;
+    return set && *set ? set : nullptr;
+}
+
+}  // namespace
+
+std::string platform_line_address(int port) {
+    if (const char* set = sysop_named(port)) return set;
+    char name[24];
     std::snprintf(name, sizeof name, "/dev/ttyS%d", port - 1);
     return name;
 }
+
+bool platform_line_named(int port) { return sysop_named(port) != nullptr; }
 
 bool platform_line_open(int port, const std::string& address) { return active->open(port, address); }
 bool platform_line_set(int port, unsigned baud, int parity, int data_bits, int stop_bits) {
@@ -317,3 +331,4 @@ void platform_line_close(int port, bool drop_dtr) { active->close(port, drop_dtr
 int platform_line_probe(const std::string& address, unsigned& divisor, unsigned& line_control) {
     return active->probe(address, divisor, line_control);
 }
+bool platform_line_is_socket(int port) { return active->is_socket(port); }

@@ -79,8 +79,10 @@ void s_close(int, bool drop_dtr) {
 
 int s_probe(const std::string&, unsigned&, unsigned&) { return -1; }
 
+bool s_is_socket(int) { return false; }   // a terminal's line: no telnet on it
+
 const line_backend script_backend = {s_open, s_set,   s_set_dtr_rts, s_modem_lines, s_wait,
-                                     s_read, s_write, s_close,       s_probe};
+                                     s_read, s_write, s_close,       s_probe,       s_is_socket};
 
 }  // namespace
 

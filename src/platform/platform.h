@@ -43,6 +43,13 @@ void platform_console_restore();
 void platform_console_silence(bool silent);
 bool platform_console_silenced();
 
+// True when standard input is a terminal: the sysop started the door by hand
+// (a BBS running a stdio door hands it a pipe or a socket).
+bool platform_stdin_is_terminal();
+// One line of help for a sysop who started the door by hand, on standard
+// error; nothing when the console is the caller's line or stderr is no terminal.
+void platform_hint(const char* line);
+
 // Called by the terminal layer (term/) only.
 void platform_console_write(const char* text, size_t n);
 void platform_console_set_attr(int attribute);
@@ -98,6 +105,8 @@ struct line_backend {
     // The speed divisor (115200 / baud) and UART line-control value of the
     // terminal at the address, without opening it for use; -1 when it has none.
     int  (*probe)(const std::string& address, unsigned& divisor, unsigned& line_control);
+    // True when the open line is a socket: where the raw telnet stream arrives.
+    bool (*is_socket)(int port);
 };
 
 // Installs a line backend; nullptr restores the real one. Called by tests,
@@ -107,6 +116,8 @@ void platform_line_use(const line_backend* backend);
 // What COM1-COM4 mean on this machine: TV2_COM1..TV2_COM4 when set (a device
 // path, "stdio", or "fd:N"), else /dev/ttyS0../dev/ttyS3.
 std::string platform_line_address(int port);
+// True when the sysop names the port's line himself (TV2_COMn is set).
+bool platform_line_named(int port);
 
 // Called by the serial driver (serial/) only; each calls the installed backend.
 bool platform_line_open(int port, const std::string& address);
@@ -118,6 +129,7 @@ long platform_line_read(int port, unsigned char* bytes, size_t n);
 long platform_line_write(int port, const unsigned char* bytes, size_t n);
 void platform_line_close(int port, bool drop_dtr);
 int  platform_line_probe(const std::string& address, unsigned& divisor, unsigned& line_control);
+bool platform_line_is_socket(int port);
 
 // ---------------------------------------------------------------------------
 // Signals: SIGHUP and SIGTERM (and SIGINT) mean the BBS has taken the line back.

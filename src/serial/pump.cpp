@@ -15,11 +15,20 @@ constexpr size_t WRITE_CHUNK = 256;
 // does on a dead line, so that the door's output never waits on it.
 void lose_carrier(line_link& line) { line.hung_up = true; }
 
+// On a telnet line only what the caller typed reaches the queue: the
+// client's commands never meet a prompt, nor count as a key.
 void receive(line_link& line, port_state& port) {
     unsigned char buf[512];
     long n = platform_line_read(line.port, buf, sizeof buf);
     if (n < 0) lose_carrier(line);
-    for (long i = 0; i < n; ++i) port_byte_arrived(port, buf[i]);
+    if (n <= 0) return;
+    if (!line.telnet) {
+        for (long i = 0; i < n; ++i) port_byte_arrived(port, buf[i]);
+        return;
+    }
+    std::vector<uint8_t> keys;
+    telnet_receive(line.talk, buf, size_t(n), keys, line.replies);
+    for (uint8_t b : keys) port_byte_arrived(port, b);
 }
 
 bool paused(const port_state& port) { return port.xon_xoff && port.tx_paused; }
@@ -36,20 +45,30 @@ bool send_urgent(line_link& line, port_state& port) {
     return false;
 }
 
+// A chunk begins with any telnet answers, between two whole chunks, so that
+// they never cut a doubled 0xFF in two.
 void fill_in_flight(line_link& line, port_state& port) {
     if (line.in_flight_at < line.in_flight.size()) return;
-    line.in_flight.clear();
+    line.in_flight.swap(line.replies);
+    line.replies.clear();
     line.in_flight_at = 0;
     int byte;
-    while (line.in_flight.size() < WRITE_CHUNK && (byte = port_take_for_transmitter(port)) >= 0)
-        line.in_flight.push_back(uint8_t(byte));
+    while (line.in_flight.size() < WRITE_CHUNK && (byte = port_take_for_transmitter(port)) >= 0) {
+        if (line.telnet)
+            telnet_escape(uint8_t(byte), line.in_flight);
+        else
+            line.in_flight.push_back(uint8_t(byte));
+    }
 }
 
 // Writes chunk after chunk while the line says it can take more, so that one
 // pass empties the whole queue onto a line that keeps up.
 void transmit(line_link& line, port_state& port) {
     for (;;) {
-        if (port.urgent >= 0 && !send_urgent(line, port)) return;
+        // On a telnet line a chunk may end inside a command or a doubled 0xFF:
+        // XON and XOFF wait for the chunk's end rather than cut into it.
+        bool between_chunks = !line.telnet || line.in_flight_at >= line.in_flight.size();
+        if (port.urgent >= 0 && between_chunks && !send_urgent(line, port)) return;
         if (paused(port)) return;   // what is on its way waits with the queue
         fill_in_flight(line, port);
         size_t left = line.in_flight.size() - line.in_flight_at;
@@ -71,6 +90,7 @@ void discard_output(line_link& line, port_state& port) {
     line.in_flight_at = 0;
     port_flush_tx(port);
     port.urgent = -1;
+    line.replies.clear();
 }
 
 }  // namespace
@@ -78,7 +98,14 @@ void discard_output(line_link& line, port_state& port) {
 bool wants_to_send(const line_link& line, const port_state& port) {
     if (port.urgent >= 0) return true;
     if (paused(port)) return false;
-    return line.in_flight_at < line.in_flight.size() || port.tx.count > 0;
+    return line.in_flight_at < line.in_flight.size() || port.tx.count > 0 || !line.replies.empty();
+}
+
+void link_start_telnet(line_link& line, bool on) {
+    line.telnet = on;
+    line.talk = telnet_state{};
+    line.replies.clear();
+    if (on) telnet_offer(line.talk, line.replies);
 }
 
 int link_modem_lines(const line_link& line) {

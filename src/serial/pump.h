@@ -5,6 +5,7 @@
 #pragma once
 
 #include "serial/queues.h"
+#include "serial/telnet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,14 @@ struct line_link {
     bool hung_up = false;             // no carrier: the line reads and takes nothing now
     std::vector<uint8_t> in_flight;   // taken from the queue, not yet written
     size_t in_flight_at = 0;
+    bool telnet = false;              // the line carries the raw telnet stream
+    telnet_state talk;                // where the client's telnet commands stand
+    std::vector<uint8_t> replies;     // our telnet answers, ahead of the next chunk
 };
+
+// Takes the raw telnet stream on the line (TV2_TELNET on, or auto on a
+// socket) and queues the door's opening offer. Called once the line is open.
+void link_start_telnet(line_link& line, bool on);
 
 // Waits up to ms (of the clock) for the line, or the console when `console`,
 // then moves what it can: received bytes into the queue, queued bytes out.

@@ -7,8 +7,11 @@
 #include "serial/pump.h"
 #include "serial/queues.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -28,6 +31,39 @@ struct port_setting {
 };
 port_setting settings[4] = {{0x3F8, 0x10, 0x0C}, {0x2F8, 0x08, 0x0B},
                             {0x3E8, 0x10, 0x0C}, {0x2E8, 0x08, 0x0B}};
+
+// What the drop file said of each port's line, and why each last failed to open.
+std::string drop_file_address[4];
+std::string open_failure[4];
+
+std::string address_of(int port) {
+    if (!serial_port_named(port) && !drop_file_address[port - 1].empty())
+        return drop_file_address[port - 1];
+    return platform_line_address(port);
+}
+
+// The system's reason in words a sysop can act on.
+std::string reason_for(const std::string& address, int error) {
+    if (address.rfind("fd:", 0) == 0 && error == ENOENT) return "no descriptor was handed over";
+    if (error == EBADF) return "no such descriptor is open";
+    if (error == ENOTTY) return "not a serial line, terminal or socket";
+    return std::strerror(error);
+}
+
+void note_failure(int port, const std::string& address) {
+    int error = errno;
+    open_failure[port - 1] = address + ": " + reason_for(address, error);
+}
+
+// TV2_TELNET: on, off, or auto (also when unset): the raw telnet stream comes
+// on a socket, never on a terminal or a serial device.
+bool telnet_wanted(int port) {
+    const char* set = std::getenv("TV2_TELNET");
+    std::string value = set ? set : "auto";
+    if (value == "on") return true;
+    if (value == "off") return false;
+    return platform_line_is_socket(port);
+}
 
 open_line* find(int port) {
     if (port < 1 || port > 4) return nullptr;
@@ -68,16 +104,27 @@ int serial_open(int port, unsigned baud, int parity, int data_bits, int stop_bit
     if (port < 1 || port > 4) return -1;
     if (find(port)) close_line(port, false);   // opened again: the old line is let go first
     auto o = std::make_unique<open_line>();
-    if (!port_init(o->state, rx_size, tx_size, raise_dtr_rts)) return -1;
-    if (!platform_line_open(port, platform_line_address(port))) return -1;
+    std::string address = address_of(port);
+    open_failure[port - 1].clear();
+    if (!port_init(o->state, rx_size, tx_size, raise_dtr_rts)) {
+        open_failure[port - 1] = address + ": queue sizes refused";
+        return -1;
+    }
+    if (!platform_line_open(port, address)) {
+        note_failure(port, address);
+        return -1;
+    }
     o->line.port = port;
     if (!set_line(port, baud, parity, data_bits, stop_bits)) {
+        note_failure(port, address);
         platform_line_close(port, false);
         return -1;
     }
     platform_line_set_dtr_rts(port, raise_dtr_rts);
+    link_start_telnet(o->line, telnet_wanted(port));
     // The lines as they are at open, with no changes marked.
     o->state.modem_status = uint16_t(link_modem_lines(o->line));
+    pump(o->line, o->state, false, 0);   // a telnet client hears the offer at once
     table[port - 1] = std::move(o);
     if (!exit_hook_set) {
         std::atexit(serial_close_all);
@@ -224,7 +271,18 @@ int serial_set_port(int port, unsigned base, unsigned mask_bit, unsigned vector)
 
 int serial_probe(int port, unsigned& divisor, unsigned& line_control) {
     if (port < 1 || port > 4) return -1;
-    return platform_line_probe(platform_line_address(port), divisor, line_control);
+    return platform_line_probe(address_of(port), divisor, line_control);
+}
+
+void serial_use_address(int port, const char* address) {
+    if (port >= 1 && port <= 4) drop_file_address[port - 1] = address ? address : "";
+}
+
+bool serial_port_named(int port) { return platform_line_named(port); }
+
+std::string serial_open_failure(int port) {
+    if (port < 1 || port > 4) return "no such port";
+    return open_failure[port - 1];
 }
 
 void serial_wait(int port, int ms) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int MODEM_CARRIER = 0x80;   // modem status: carrier detect
 
@@ -41,6 +42,15 @@ int serial_discard(int port, int n);
 int serial_take_paused(int port);
 int serial_take_xoff_sent(int port);
 int serial_set_port(int port, unsigned base, unsigned mask_bit, unsigned vector);
+
+// Where the drop file says port's line is ("fd:N" for a handle the BBS lends,
+// "stdio"); a sysop's TV2_COMn still names the line above it.
+void serial_use_address(int port, const char* address);
+// True when the sysop names the port's line himself (TV2_COMn is set).
+bool serial_port_named(int port);
+// Why the last serial_open of the port failed: the line's address and the
+// system's reason, for the sysop's log; "" when it did not fail.
+std::string serial_open_failure(int port);
 
 // Reads the speed divisor (115200 / baud) and line-control value that the BBS
 // left on the port's device, before it is opened. Answers 0, or -1 when the

@@ -22,6 +22,10 @@ bool last_was_cr = false;
 // The keyboard has ended or the BBS has hung up: the call ends as a lost
 // carrier would. During the goodbye itself an Enter stands in for the key.
 int keyboard_gone() {
+    if (platform_hangup_seen())
+        log_call_end(HANG_UP_SIGNALLED);
+    else
+        log_call_end("The local keyboard ended (end of input); the call ended.");
     if (!door.leaving) end_call();
     return '\r';
 }

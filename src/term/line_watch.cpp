@@ -10,12 +10,17 @@ bool carrier_lost() {
     if (!door.remote) return false;
     // Once a loss is confirmed the call is over: the way out asks again and
     // again, and a caller who is gone is not waited for twice.
-    if (door.carrier_dropped || platform_hangup_seen()) return true;
+    if (door.carrier_dropped) return true;
+    if (platform_hangup_seen()) {
+        log_call_end(HANG_UP_SIGNALLED);
+        return true;
+    }
     if (serial_modem_status(door.port) & MODEM_CARRIER) return false;
     // A dropout shorter than 2 seconds is line noise, not a hang-up.
     platform_pause_ms(2000);
     if (!platform_hangup_seen() && (serial_modem_status(door.port) & MODEM_CARRIER)) return false;
     door.carrier_dropped = true;
+    log_call_end("Carrier lost: the caller hung up; the call ended.");
     return true;
 }
 
@@ -24,7 +29,10 @@ int32_t idle_check(int32_t start, int32_t last_beep) {
     if (now - start < 120) return 0;
     if (last_beep + 10 >= now) return last_beep;
     int32_t t = int32_t(now);
-    if (t - start > 180) end_call();
+    if (t - start > 180) {
+        log_call_end("The caller sat idle for three minutes; the call ended.");
+        end_call();
+    }
     if (door.remote) {
         send_char(7);
         send_char(7);

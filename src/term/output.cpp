@@ -29,7 +29,10 @@ void drain_line() {
     while (serial_tx_count(door.port) > 10) {
         serial_wait(door.port, 0);
         platform_pause_ms(200);
-        if (now_seconds() - start > 5) quit_door();
+        if (now_seconds() - start > 5) {
+            log_call_end("The caller's line took no output for 5 seconds; the call ended unsaved.");
+            quit_door();
+        }
     }
 }
 
@@ -83,6 +86,7 @@ void send_built(const char* line, int n) {
 // of the saving exit goes to the local screen alone, so it cannot stall on the
 // same line and end the call again from within.
 [[noreturn]] void give_up_on_the_line() {
+    log_call_end("The caller's line stalled; the call ended.");
     door.carrier_gone = true;
     end_call();
 }
@@ -194,13 +198,17 @@ void clear_screen() {
         return;
     }
     local_name_line();
-    // A queue well under the hold takes the four characters as one run: none of
+    // The home is sent with the clear: the ANSI terminals of old homed the
+    // cursor on a clear, but xterm, PuTTY and tmux leave it where it was, and
+    // every screen would begin in the lower half with its top scrolled away.
+    // A queue well under the hold takes the characters as one run: none of
     // them would wait, nor be refused.
-    const char* clear = "\033[2J";
+    const char* clear = "\033[2J\033[H";
+    const int length = 7;
     int taken = 0;
-    if (serial_tx_queued(door.port) + 4 <= HOLD_ABOVE)
-        taken = serial_send_run(door.port, (const unsigned char*)clear, 4);
-    if (taken == 4) return;
+    if (serial_tx_queued(door.port) + length <= HOLD_ABOVE)
+        taken = serial_send_run(door.port, (const unsigned char*)clear, length);
+    if (taken == length) return;
     int32_t start = now_seconds();
     int32_t now = start;
     for (const char* p = clear + (taken > 0 ? taken : 0); *p; ++p) {

@@ -80,7 +80,8 @@ void bulletins(player_record** order, rank_stats* stats, int n) {
     for (int i = 0; i < n && i < 10; ++i) lines += roll_line(*order[i], stats[i]);
     const char* title = "                                TORVASKEN TOP TEN\n\n";
     std::string ansi = std::string("\n\n") + "\033[0;1;31;40m" + title + "\033[0;1;34;40m" + HEADER +
-                       "\033[0;34;40m" + TILDES + "\033[0;1;33;40m" + lines + "\033[0;37;40m";
+                       "\033[0;34;40m" + TILDES + "\033[0;1;33;40m" + lines + "\033[0;37;40m" +
+                       "\033[0m\n";   // the BBS's next text starts in the caller's own colours
     std::string plain = std::string("\n\n") + title + HEADER + TILDES + lines;
     write_bulletin("tv2stats.ans", ansi);
     write_bulletin("tv2stats.txt", plain);

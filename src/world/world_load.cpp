@@ -3,6 +3,7 @@
 #include "world/world_files.h"
 
 #include "call/call.h"
+#include "platform/platform.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/counties.h"
@@ -18,6 +19,9 @@ namespace {
 [[noreturn]] void counties_unreadable(std::FILE* f) {
     if (f) std::fclose(f);
     log_open_failure("COUNTIES.TVL");
+    if (!f)
+        platform_hint("torvasken: no kingdom here: cannot open tv2/counties.tvl "
+                      "(tv2edit new DIR lays one out; see torvasken --help)");
     stop_program();
 }
 

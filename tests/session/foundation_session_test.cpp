@@ -20,7 +20,9 @@ TEST(door_start, a_port_that_cannot_be_opened_is_logged_with_status_1) {
     k.write_dorinfo("JANE", "DOE", 30, "COM1");
     session s(k.dir, {}, {{"TV2_COM1", k.dir + "/no-such-device"}});
     EXPECT_EQ(s.wait_exit(), 1);
-    EXPECT_EQ(k.read_file("sysmsgs.tv2"), "JANE DOE Error opening port 1\n\n");
+    // The door's own line, then which line it was and the system's reason.
+    EXPECT_EQ(k.read_file("sysmsgs.tv2"), "JANE DOE Error opening port 1\n\nJANE DOE Port 1 is " +
+                                              k.dir + "/no-such-device: No such file or directory\n");
     EXPECT_EQ(strip_ansi(s.screen()), "");   // nothing else is shown
 }
 

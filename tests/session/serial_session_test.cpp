@@ -169,8 +169,9 @@ TEST(remote_call, an_ansi_caller_gets_colour_down_the_line) {
     EXPECT_EQ(end_of_call(s), 0);
     caller.read(SIZE_MAX, 1, 200);
     EXPECT_NE(caller.seen.find("\033[0;1;37;40m"), std::string::npos);   // bright white
-    // The driver sends what it has accepted before it lets go of the line.
-    EXPECT_EQ(caller.seen.substr(caller.seen.size() - 4), "\033[2J");
+    // The driver sends what it has accepted before it lets go of the line: the
+    // last clear (with the home) and the caller's own colours back.
+    EXPECT_EQ(caller.seen.substr(caller.seen.size() - 11), "\033[2J\033[H\033[0m");
 }
 
 TEST(remote_call, a_stdio_door_talks_on_its_own_terminal_and_the_local_mirror_is_silent) {
@@ -231,6 +232,9 @@ TEST_F(gwen_on_com1, when_she_hangs_up_at_the_menu_her_day_is_saved) {
     EXPECT_EQ(end_of_call(*s), 0);
     EXPECT_EQ(gwen_last_date(k), "12/22/26");
     EXPECT_TRUE(k.exists("tv2/users.bak"));
+    // The sysop reads why the call ended, in one line.
+    EXPECT_NE(k.read_file("sysmsgs.tv2").find("JANE DOE Carrier lost: the caller hung up; the call ended.\n"),
+              std::string::npos);
 }
 
 // The door's clock runs 150 times faster, so her three idle minutes pass in
@@ -252,6 +256,8 @@ TEST_F(gwen_on_com1, idle_she_hears_bells_and_is_let_go_at_about_three_minutes) 
     EXPECT_EQ(count_of(waited, "\a"), 12u);
     EXPECT_EQ(end_of_call(*s), 0);
     EXPECT_EQ(gwen_last_date(k), "12/22/26");
+    EXPECT_NE(k.read_file("sysmsgs.tv2").find("The caller sat idle for three minutes; the call ended."),
+              std::string::npos);
 }
 
 TEST_F(gwen_on_com1, when_she_stalls_the_line_the_call_ends_unsaved) {
@@ -264,11 +270,11 @@ TEST_F(gwen_on_com1, when_she_stalls_the_line_the_call_ends_unsaved) {
 }
 
 TEST(remote_call, a_port_that_cannot_be_opened_is_logged_whatever_names_it) {
-    struct { const char* com; const char* setting; const char* value; int port; } cases[] = {
-        {"COM2", "TV2_COM2", "missing-device", 2},
-        {"COM3", "TV2_COM3", "plain-file", 3},
-        {"COM1", "TV2_COM1", "fd:77", 1},
-        {"COM4", "TV2_COM4", "fd:", 4},
+    struct { const char* com; const char* setting; const char* value; int port; const char* why; } cases[] = {
+        {"COM2", "TV2_COM2", "missing-device", 2, "No such file or directory"},
+        {"COM3", "TV2_COM3", "plain-file", 3, "not a serial line, terminal or socket"},
+        {"COM1", "TV2_COM1", "fd:77", 1, "no such descriptor is open"},
+        {"COM4", "TV2_COM4", "fd:", 4, "no descriptor was handed over"},
     };
     for (auto& c : cases) {
         kingdom k;
@@ -278,8 +284,10 @@ TEST(remote_call, a_port_that_cannot_be_opened_is_logged_whatever_names_it) {
         if (value.rfind("fd:", 0) != 0) value = k.path(value);
         session s(k.dir, {}, {{c.setting, value}});
         EXPECT_EQ(s.wait_exit(), 1) << c.com;
-        EXPECT_EQ(k.read_file("sysmsgs.tv2"),
-                  "JANE DOE Error opening port " + std::to_string(c.port) + "\n\n");
+        std::string n = std::to_string(c.port);
+        EXPECT_EQ(k.read_file("sysmsgs.tv2"), "JANE DOE Error opening port " + n +
+                                                  "\n\nJANE DOE Port " + n + " is " + value + ": " +
+                                                  c.why + "\n");
         EXPECT_EQ(strip_ansi(s.screen()), "");
     }
     // The WWIV style logs to the BBS's own log file.
@@ -287,7 +295,44 @@ TEST(remote_call, a_port_that_cannot_be_opened_is_logged_whatever_names_it) {
     k.write_file("chain.txt", chain_txt("0", "1", "2"));
     session s(k.dir, {"chain.txt"}, {{"TV2_COM2", k.path("missing-device")}});
     EXPECT_EQ(s.wait_exit(), 1);
-    EXPECT_EQ(k.read_file("node.log"), "Error opening port 2\n\n");
+    EXPECT_EQ(k.read_file("node.log"), "Error opening port 2\n\nPort 2 is " +
+                                           k.path("missing-device") +
+                                           ": No such file or directory\n");
+}
+
+// DOOR32.SYS lends the door a handle; one that is none (-1, as a board that
+// cannot pass sockets writes) or not open is a port that cannot be opened. A
+// sysop's TV2_COM1 still names the line above it.
+TEST(remote_call, a_door32_handle_that_is_none_or_closed_is_refused_unless_the_sysop_names_the_line) {
+    auto door32 = [](const std::string& handle) {
+        return "2\n" + handle + "\n38400\nTest BBS\n4\nJane Doe\nJANE DOE\n10\n60\n0\n1\n";
+    };
+    struct { const char* handle; const char* why; } cases[] = {
+        {"-1", "fd:-1: no descriptor was handed over"},
+        {"77", "fd:77: no such descriptor is open"},
+    };
+    for (auto& c : cases) {
+        kingdom k;
+        NEED_KINGDOM(k);
+        k.write_file("door32.sys", door32(c.handle));
+        auto before = snapshot(k);
+        session s(k.dir, {"door32.sys"});
+        EXPECT_EQ(s.wait_exit(), 1) << c.handle;
+        EXPECT_EQ(k.read_file("sysmsgs.tv2"),
+                  std::string("JANE DOE Error opening port 1\n\nJANE DOE Port 1 is ") + c.why + "\n");
+        EXPECT_EQ(strip_ansi(s.screen()), "");
+        EXPECT_EQ(snapshot(k), before);
+    }
+    kingdom k;
+    NEED_KINGDOM(k);
+    k.write_file("DOOR32.SYS", door32("-1"));
+    pty_line caller;
+    session s(k.dir, {k.path("door32.sys")}, {{"TV2_COM1", caller.path}});
+    ASSERT_TRUE(to_the_camelot_menu(caller, s));
+    caller.type("x");
+    EXPECT_TRUE(caller.expect(GOODBYE));
+    EXPECT_EQ(end_of_call(s), 0);
+    EXPECT_EQ(gwen_last_date(k), "12/22/26");
 }
 
 TEST(remote_call, port_0_with_remote_1_plays_locally_and_leaves_the_line_alone) {
@@ -341,6 +386,8 @@ TEST(hang_up, either_signal_at_a_key_wait_saves_and_ends_at_once_locally_or_remo
             EXPECT_LT(seconds_since(at), 3) << remote << " " << sig;
             EXPECT_EQ(gwen_last_date(k), "12/22/26") << remote << " " << sig;
             EXPECT_TRUE(cooked(s.fd())) << remote << " " << sig;
+            EXPECT_EQ(count_of(k.read_file("sysmsgs.tv2"), "(hang-up signal); the call ended."), 1u)
+                << remote << " " << sig;
         }
 }
 

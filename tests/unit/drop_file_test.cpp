@@ -133,6 +133,7 @@ TEST_F(drop_file, time_left_warns_under_five_minutes_and_ends_at_none) {
         {100.4, 400, warn_459, false}, {0, 1, warn_001, false},    {0.5, 1, "Times Up!", true},
         {0, 0, "Times Up!", true},     {3700, 3600, "Times Up!", true},
     };
+    std::strcpy(door.log_path, "log.txt");
     for (auto& c : cases) {
         script_clock_start(c.clock);
         door.seconds_allowed = c.allowed;
@@ -143,6 +144,8 @@ TEST_F(drop_file, time_left_warns_under_five_minutes_and_ends_at_none) {
         EXPECT_EQ(shown, c.shown) << c.clock << " " << c.allowed;
     }
     script_clock_stop();
+    // The sysop's log says why the call ended, once for the call.
+    EXPECT_EQ(read("log.txt"), " The caller's time on the BBS ran out; the call ended.\n");
 }
 
 TEST_F(drop_file, local_play_has_no_carrier_to_lose_and_no_idle_bells) {

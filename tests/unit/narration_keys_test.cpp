@@ -103,3 +103,21 @@ TEST(narration, every_key_of_the_kingdom_has_its_own_closed_block) {
         EXPECT_LT(end, lines.size()) << key << " (file " << file << ") is never closed by a ~ line";
     }
 }
+
+// The rival on the plain may be a lord or a lady, and these blocks are told of
+// either: none of them may call the rival "he" (the code picks the pronouns
+// where the challenge names the rival).
+TEST(narration, the_duel_blocks_fit_a_lady_rival_as_well_as_a_lord) {
+    std::vector<std::string> lines = assembled_lines("textmsg1");
+    std::regex block_key(R"(^@@ (SCORNED|DUELTIE|DUEL\d[AB]?|JOUST\d)\s*$)");
+    std::regex his_word(R"(\b(he|him|his|himself|beard)\b)", std::regex::icase);
+    int blocks = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::smatch key;
+        if (!std::regex_match(lines[i], key, block_key)) continue;
+        ++blocks;
+        for (size_t j = i + 1; j < lines.size() && lines[j].rfind("~", 0) != 0; ++j)
+            EXPECT_FALSE(std::regex_search(lines[j], his_word)) << key[1] << ": " << lines[j];
+    }
+    EXPECT_EQ(blocks, 2 + 13 + 6);
+}

@@ -137,9 +137,10 @@ TEST_F(rankings_roll, the_bulletins_put_the_monarch_first_and_hold_ten) {
               0u);
     EXPECT_NE(ans.find("FIEFS\r\n\033[0;34;40m~~~~"), std::string::npos);
     EXPECT_NE(ans.find("~~~~~\r\n\033[0;1;33;40m" + std::string(first)), std::string::npos);
-    EXPECT_EQ(ans.substr(ans.size() - 10), "\033[0;37;40m");
-    // Stripped of its four colours, the ANSI bulletin is the plain one.
-    std::string stripped = ans;
+    // It ends in grey, then gives the terminal back its own colours on a line of their own.
+    EXPECT_EQ(ans.substr(ans.size() - 16), "\033[0;37;40m\033[0m\r\n");
+    // Stripped of its colours and that last line, the ANSI bulletin is the plain one.
+    std::string stripped = ans.substr(0, ans.size() - 6);
     for (const char* seq : {"\033[0;1;31;40m", "\033[0;1;34;40m", "\033[0;34;40m", "\033[0;1;33;40m", "\033[0;37;40m"})
         stripped.erase(stripped.find(seq), std::strlen(seq));
     EXPECT_EQ(stripped, txt);

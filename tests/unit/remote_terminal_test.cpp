@@ -77,7 +77,7 @@ TEST_F(remote_terminal, with_ansi_colour_and_eight_bits_go_down_the_line) {
     print_text("\xe9");
     set_color(140);
     clear_screen();
-    EXPECT_EQ(line(), "\033[0;1;33;40m\xe9\033[5;1;31;40m\033[2J");
+    EXPECT_EQ(line(), "\033[0;1;33;40m\xe9\033[5;1;31;40m\033[2J\033[H");   // the clear homes too
     EXPECT_EQ(script_console_attribute(), 140);
 }
 
@@ -251,7 +251,7 @@ TEST_F(remote_terminal, each_line_colour_and_clear_screen_is_one_write) {
     clear_screen();
     print_text(std::string(150, 'w').c_str());   // two built lines
     EXPECT_EQ(script_line_writes() - before, 5);
-    EXPECT_EQ(line(), "Hail, m'Lord!\r\n\033[0;1;33;40m\033[2J" + std::string(150, 'w'));
+    EXPECT_EQ(line(), "Hail, m'Lord!\r\n\033[0;1;33;40m\033[2J\033[H" + std::string(150, 'w'));
 }
 
 // A run keeps send_char's hold: a held line takes colours up to 101 queued

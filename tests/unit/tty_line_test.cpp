@@ -176,6 +176,7 @@ TEST_F(tty_line, a_lent_socket_is_used_and_never_shut_down_or_closed) {
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     ::setenv("TV2_COM3", ("fd:" + std::to_string(pair[0])).c_str(), 1);
+    ::setenv("TV2_TELNET", "off", 1);   // a socket the BBS has already freed of telnet
     ASSERT_EQ(serial_open(3, 0, 0, 3, 0, 128, 2048, true), 3);
     for (char c : std::string("knave")) serial_send(3, c);
     serial_wait(3, 50);
@@ -193,6 +194,7 @@ TEST_F(tty_line, a_lent_socket_is_used_and_never_shut_down_or_closed) {
     EXPECT_FALSE(serial_modem_status(3) & MODEM_CARRIER);
     serial_close(3, false);
     ::close(pair[0]);
+    ::unsetenv("TV2_TELNET");
 }
 
 TEST(serial_ports, com1_to_com4_are_ttys0_to_ttys3_unless_a_setting_names_the_line) {

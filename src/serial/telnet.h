@@ -1,0 +1,47 @@
+// telnet.h: the telnet protocol's own bytes on a line that carries the raw
+// telnet stream: commands, option talk and subnegotiations taken out of what
+// the caller types, IAC doubled in what we send, and the door's offer to echo
+// for the caller and drop go-ahead (character mode). Pure byte functions with
+// no I/O; the line backends call them. Used by serial/ only.
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+constexpr uint8_t TELNET_IAC = 255;
+constexpr uint8_t TELNET_DONT = 254;
+constexpr uint8_t TELNET_DO = 253;
+constexpr uint8_t TELNET_WONT = 252;
+constexpr uint8_t TELNET_WILL = 251;
+constexpr uint8_t TELNET_SB = 250;
+constexpr uint8_t TELNET_SE = 240;
+constexpr uint8_t TELNET_ECHO = 1;
+constexpr uint8_t TELNET_SGA = 3;   // suppress go-ahead
+
+// A subnegotiation longer than this is a broken client, not a terminal type:
+// the filter gives up on it rather than swallow the caller's keys for ever.
+constexpr int TELNET_SB_LIMIT = 512;
+
+// Where the input filter stands between two reads, and which options are on.
+struct telnet_state {
+    enum stage : uint8_t { DATA, COMMAND, OPTION, SUB, SUB_COMMAND };
+    stage at = DATA;
+    uint8_t verb = 0;            // WILL, WONT, DO or DONT waiting for its option
+    int sub_length = 0;          // bytes of the subnegotiation so far
+    std::bitset<256> ours;       // options the door has turned on at its end
+    std::bitset<256> theirs;     // options the client has turned on at its end
+};
+
+// The door's opening words: WILL ECHO, WILL SUPPRESS-GO-AHEAD, appended to out.
+void telnet_offer(telnet_state& t, std::vector<uint8_t>& out);
+
+// Filters n received bytes: the caller's own bytes go to keys (IAC IAC as one
+// 0xFF), the door's answers to the client's option talk go to replies. A
+// command split across two reads is finished by the next one.
+void telnet_receive(telnet_state& t, const uint8_t* in, size_t n, std::vector<uint8_t>& keys,
+                    std::vector<uint8_t>& replies);
+
+// Appends one byte as it goes down a telnet line: 0xFF is sent as IAC IAC.
+void telnet_escape(uint8_t byte, std::vector<uint8_t>& out);

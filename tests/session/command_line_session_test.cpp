@@ -1,0 +1,99 @@
+// command_line_session_test.cpp: the two programs' command lines as a sysop
+// meets them before any BBS does: the help, the version, an option that is
+// not theirs, the hints of a door started by hand with no drop file or no
+// kingdom, and make install's tree of programs, manual pages and docs.
+#include "session/session.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace {
+
+struct ran {
+    int status;
+    std::string out, err;
+};
+
+// Runs a command in `dir` with its output and errors kept apart.
+ran run_in(const std::string& dir, const std::string& command) {
+    std::string out = dir + "/.out", err = dir + "/.err";
+    std::string cmd = "cd '" + dir + "' && " + command + " >'" + out + "' 2>'" + err + "' </dev/null";
+    int st = std::system(cmd.c_str());
+    ran r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, "", ""};
+    std::FILE* f;
+    char buf[4096];
+    size_t n;
+    for (auto [path, text] : {std::pair{out, &r.out}, std::pair{err, &r.err}}) {
+        if (!(f = std::fopen(path.c_str(), "rb"))) continue;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
+        std::fclose(f);
+        std::filesystem::remove(path);
+    }
+    return r;
+}
+
+size_t lines_in(const std::string& s) {
+    size_t n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+
+}  // namespace
+
+TEST(command_line, help_and_version_are_a_few_lines_and_a_stray_option_is_refused) {
+    kingdom k;
+    std::string door = TV2_BINARY, tool = TV2EDIT_BINARY;
+    for (const std::string& program : {door, tool}) {
+        ran help = run_in(k.dir, program + " --help");
+        EXPECT_EQ(help.status, 0) << program;
+        EXPECT_NE(help.out.find("sage: "), std::string::npos) << help.out;
+        EXPECT_GE(lines_in(help.out), 3u);
+        EXPECT_LE(lines_in(help.out), 15u);   // one screen at the most
+        ran version = run_in(k.dir, program + " --version");
+        EXPECT_EQ(version.status, 0);
+        EXPECT_NE(version.out.find("(Torvasken! II) 3.5.4b\n"), std::string::npos) << version.out;
+        for (const char* option : {"-x", "--drop=door.sys", "-"}) {
+            ran bad = run_in(k.dir, program + " " + option + " .");
+            EXPECT_EQ(bad.status, 2) << program << " " << option;
+            EXPECT_EQ(lines_in(bad.err), 1u) << bad.err;
+            EXPECT_NE(bad.err.find(std::string("unknown option '") + option + "'"), std::string::npos);
+            EXPECT_EQ(bad.out, "");
+        }
+    }
+    // Nothing was read or written for any of it: not a log, not a kingdom.
+    EXPECT_TRUE(std::filesystem::is_empty(k.path("tv2")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(k.dir), {}), 1);
+}
+
+TEST(command_line, a_door_started_by_hand_says_what_it_looked_for) {
+    kingdom k;
+    {
+        session s(k.dir);   // no drop file at all
+        EXPECT_TRUE(s.expect("torvasken: no drop file: cannot open dorinfo1.def (see torvasken --help)"));
+        EXPECT_TRUE(s.expect("Sorry, the program is not operational at this time."));   // and the stock reply
+        EXPECT_EQ(s.wait_exit(), 0);
+    }
+    k.write_dorinfo("JANE", "DOE");
+    session s(k.dir);   // a drop file, but no kingdom laid out
+    EXPECT_TRUE(s.expect("no kingdom here: cannot open tv2/counties.tvl (tv2edit new DIR lays one out"));
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST(command_line, make_install_lays_out_the_programs_their_manual_pages_and_the_docs) {
+    kingdom k;
+    std::string build = std::filesystem::path(TV2_BINARY).parent_path().string();
+    ran r = run_in(k.dir, "cmake --install '" + build + "' --prefix '" + k.dir + "/usr'");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    for (const char* file : {"bin/torvasken", "bin/tv2edit", "share/man/man6/torvasken.6",
+                             "share/man/man6/tv2edit.6", "share/doc/torvasken/README.md",
+                             "share/doc/torvasken/kingdom.md", "share/doc/torvasken/serial.md"})
+        EXPECT_TRUE(k.exists(std::string("usr/") + file)) << file;
+    // The installed tool lays out a game directory the installed door plays in.
+    EXPECT_EQ(run_in(k.dir, "usr/bin/tv2edit new game").status, 0);
+    EXPECT_TRUE(k.exists("game/tv2/counties.tvl"));
+    k.write_dorinfo("JANE", "DOE", 60, "COM0", "game/dorinfo1.def");
+    ran played = run_in(k.dir + "/game", "sh -c 'printf q | ../usr/bin/torvasken'");
+    EXPECT_EQ(played.status, 0);
+    EXPECT_NE(played.out.find("Torvasken"), std::string::npos);
+}
