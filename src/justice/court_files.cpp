@@ -48,8 +48,11 @@ std::vector<penalty_record> read_penalty_file(bool* exists) {
 void rewrite_docket(const std::vector<docket_record>& kept) {
     std::string bytes;
     for (const docket_record& d : kept) bytes += docket_bytes(d);
-    replace_by_copy(court_path("docket.tvl"), court_path("newdock.tvl"), bytes);
+    // A docket of no case stays as an empty file: the court reads that as none.
+    replace_by_copy(court_path("docket.tvl"), court_path("newdock.tvl"), bytes, true);
 }
+
+bool docket_can_be_rewritten() { return copy_can_be_made(court_path("docket.tvl"), court_path("newdock.tvl")); }
 
 void record_judgment(const judgment_record& j) {
     if (!append_record(court_path("judgment.tvl"), JUDGMENT_RECORD_SIZE, judgment_bytes(j)))

@@ -77,6 +77,7 @@ void list_unpaid(const std::vector<penalty_record>& records) {
 void pay_fines() {
     print_text("\n");
     print_text("\n");
+    std::string live = std::string(DATA_DIR) + "penaltys.tvl";
     bool exists = false;
     std::vector<penalty_record> records = read_penalty_file(&exists);
     bool paid = false;
@@ -88,12 +89,13 @@ void pay_fines() {
             print_text("Your Majesty, there are no unpaid fines on record.\n\n");
     } else if (!exists) {
         print_text(NO_FINES);
-    } else {
+    } else if (copy_can_be_made(live, std::string(DATA_DIR) + "penaltys.new")) {
+        // Without a copy to record them in, payments would take the gold and
+        // leave the fines as they were.
         paid = noble_pays(records, kept);
     }
     print_text("\n");
     press_a_key();
-    std::string live = std::string(DATA_DIR) + "penaltys.tvl";
     if (paid) replace_by_copy(live, std::string(DATA_DIR) + "penaltys.new", kept);
     if (exists && records.empty()) platform_remove(std::string(DATA_DIR) + "fines.tvl");
 }

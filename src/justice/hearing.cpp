@@ -153,6 +153,9 @@ void prosecuted(docket_record& d, bool accused) {
 void royal_hearing() {
     justice_session.hearing_done = true;
     if (!platform_file_exists(std::string(DATA_DIR) + "docket.tvl")) return;
+    // A docket that could not be rewritten would meet every dropped case, its
+    // judgment and its pigeon again at the next hearing.
+    if (!docket_can_be_rewritten()) return;
     std::vector<docket_record> cases = read_docket_file();
     std::string title = player_title(current_player).text;
     // The docket is rewritten after every case, so that a caller who goes in

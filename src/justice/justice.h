@@ -89,6 +89,9 @@ std::vector<penalty_record> read_penalty_file(bool* exists = nullptr);
 // The docket rewritten by copy to hold exactly the cases kept; a copy that
 // cannot be written leaves the live docket as it was (and says so in the log).
 void rewrite_docket(const std::vector<docket_record>& kept);
+// True when the docket's copy can be made; a sitting that cannot make it
+// records nothing at all (one log line says why).
+bool docket_can_be_rewritten();
 // One judgment appended; a file that cannot be written is logged as
 // JUDGMENT.TVL and the court goes on without it.
 void record_judgment(const judgment_record& j);

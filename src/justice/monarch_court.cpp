@@ -13,7 +13,7 @@
 
 namespace {
 
-void open_court(size_t cases) {
+void welcome() {
     clear_screen();
     set_color(14);
     center("Welcome your Majesty!");
@@ -21,6 +21,9 @@ void open_court(size_t cases) {
     center_fmt("All Hail %s", monarch_name);
     set_color(14);
     print_text("\n");
+}
+
+void open_court(size_t cases) {
     center("Your Highness, there are petitioners awaiting thy judgement at court.");
     if (cases > 0)
         center_fmt("Thou hast %d case%s", int(cases), cases > 1 ? "s to consider." : " to consider.");
@@ -142,6 +145,10 @@ bool follow_up(judgment_record& j) {
 }  // namespace
 
 void monarch_court() {
+    welcome();
+    // The court sits only when it can strike its cases from the docket: else
+    // every case sentenced today would come before the crown again.
+    if (!docket_can_be_rewritten()) return;
     std::vector<docket_record> cases = read_docket_file();
     open_court(cases.size());
     // The docket is rewritten after every case: a monarch who goes in the

@@ -60,8 +60,8 @@ bool append_record(const std::string& path, size_t size, const std::string& byte
     return ok;
 }
 
-bool replace_by_copy(const std::string& live, const std::string& copy, const std::string& kept) {
-    if (kept.empty()) return remove_both(live, copy);
+bool replace_by_copy(const std::string& live, const std::string& copy, const std::string& kept, bool keep_empty) {
+    if (kept.empty() && !keep_empty) return remove_both(live, copy);
     std::string why;
     if (!platform_write_durable(copy, kept, &why)) {
         log_failure(live, why);
@@ -99,4 +99,15 @@ bool rewrite_records(const std::string& live, const std::string& copy, size_t si
     }
     if (kept == 0) return remove_both(live, copy);
     return copy_becomes_live(live, copy);
+}
+
+bool copy_can_be_made(const std::string& live, const std::string& copy) {
+    std::FILE* f = std::fopen(copy.c_str(), "wb");
+    if (!f) {
+        log_failure(live, "cannot create " + copy);
+        return false;
+    }
+    std::fclose(f);
+    platform_remove(copy);
+    return true;
 }

@@ -15,10 +15,17 @@
 bool append_record(const std::string& path, size_t size, const std::string& bytes);
 
 // The rewrite by copy: `kept` is written whole to `copy` and flushed, then the
-// copy takes the name of `live`. With nothing kept both files are removed. On
-// any failure the live file stays as it was, the copy is removed, and the log
-// says why. True when the live file now holds exactly `kept`.
-bool replace_by_copy(const std::string& live, const std::string& copy, const std::string& kept);
+// copy takes the name of `live`. With nothing kept both files are removed,
+// unless `keep_empty` asks for an empty live file. On any failure the live
+// file stays as it was, the copy is removed, and the log says why. True when
+// the live file now holds exactly `kept`.
+bool replace_by_copy(const std::string& live, const std::string& copy, const std::string& kept,
+                     bool keep_empty = false);
+
+// Before a pass that rewrites `live` through `copy` begins: true when the copy
+// can be created (it is not left behind). False, with one log line, when it
+// cannot: the pass must then change nothing on disk at all.
+bool copy_can_be_made(const std::string& live, const std::string& copy);
 
 // The rewrite by copy for a file too large to hold: every whole record of
 // `live` (`size` bytes each) is read through a fixed buffer and handed to

@@ -254,6 +254,40 @@ TEST_F(court_test, a_failed_rewrite_of_the_docket_leaves_it_whole) {
     EXPECT_EQ(log.find('\n'), log.size() - 1) << log;
 }
 
+// A copy that cannot even be created: the sitting records nothing at all, so
+// that no dropped case, sentence or payment is made twice or lost.
+TEST_F(court_test, a_sitting_that_cannot_make_its_copy_changes_nothing_on_disk) {
+    struct {
+        const char* name;
+        const char* copy;
+        std::function<void()> sitting;
+        const char* keys;
+    } table[] = {
+        {"hearing", "tv2/newdock.tvl", royal_hearing, "     "},
+        {"fines", "tv2/penaltys.new", pay_fines, "100\r "},
+        {"court", "tv2/newdock.tvl", [this] { crown_caller(); monarch_court(); }, " d  1100\r50\r "},
+    };
+    for (auto& c : table) {
+        SCOPED_TRACE(c.name);
+        for (const char* f : {"sysmsgs.tv2", "tv2/judgment.tvl", "tv2/messages.tvl"}) std::filesystem::remove(f);
+        put_docket({a_case("lady jane roe", "Lord John Doe", D - 8, -1),
+                    pleaded(a_case("lord john doe", "Lady Jane Roe", D - 3, 0), D - 1, 1, 0)});
+        put_penalties({a_penalty("Lord Gawain", 'f', 500)});
+        std::string docket_before = read("tv2/docket.tvl"), penalties_before = read("tv2/penaltys.tvl");
+        std::filesystem::create_directory(c.copy);
+        run(c.sitting, c.keys);
+        EXPECT_EQ(read("tv2/docket.tvl"), docket_before);
+        EXPECT_EQ(read("tv2/penaltys.tvl"), penalties_before);
+        EXPECT_FALSE(platform_file_exists("tv2/judgment.tvl"));
+        EXPECT_FALSE(platform_file_exists("tv2/messages.tvl"));
+        EXPECT_EQ(current_player.gold, 300);
+        std::string log = read("sysmsgs.tv2");
+        EXPECT_NE(log.find("cannot create"), std::string::npos) << log;
+        EXPECT_EQ(log.find('\n'), log.size() - 1) << log;
+        std::filesystem::remove(c.copy);
+    }
+}
+
 // ---- the monarch's court -----------------------------------------------------------------
 
 TEST_F(court_test, the_crown_dismisses_or_charges_the_accuser_costs) {
@@ -274,7 +308,8 @@ TEST_F(court_test, the_crown_dismisses_or_charges_the_accuser_costs) {
         EXPECT_TRUE(has(s, "Thou hast 1 case to consider.")) << s;
         EXPECT_TRUE(has(s, "Case #1 : Lady Jane Roe vs. Lord John Doe\r\n"));
         EXPECT_EQ(script_console_keys_left(), 0u);
-        EXPECT_TRUE(docket().empty());
+        // The last case gone, the docket stays as an empty file.
+        EXPECT_EQ(platform_file_size("tv2/docket.tvl"), 0);
         std::vector<judgment_record> j = judgments();
         ASSERT_EQ(j.size(), 1u);
         EXPECT_STREQ(j[0].verdict, c.verdict);
