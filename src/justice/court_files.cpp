@@ -59,6 +59,15 @@ void record_judgment(const judgment_record& j) {
         log_open_failure("JUDGMENT.TVL");
 }
 
+namespace {
+
+// Penalties and pigeons the court has written in this run.
+int court_writes;
+
+}  // namespace
+
+int court_writes_so_far() { return court_writes; }
+
 void record_penalty(const char* name, char kind, int16_t amount) {
     penalty_record p{};
     set_field(p.name, sizeof p.name, name);
@@ -69,10 +78,12 @@ void record_penalty(const char* name, char kind, int16_t amount) {
         log_open_failure("TV2\\PENALTYS.TVL");
         quit_door();
     }
+    ++court_writes;
 }
 
 void court_pigeon(const char* recipient, const char* sender, const std::string& l0, const std::string& l1,
                   const std::string& l2, const std::string& l3) {
+    ++court_writes;
     message_record m{};
     set_recipient(m, recipient);
     set_date(m, today);

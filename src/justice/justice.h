@@ -98,6 +98,9 @@ void record_judgment(const judgment_record& j);
 // One sentence or fine appended. The court cannot sit without its penalties
 // file: one that cannot be written is logged and the call ends, saving nothing.
 void record_penalty(const char* name, char kind, int16_t amount);
+// How many penalties and pigeons the court has written so far in this run: a
+// case that has written one is decided, whatever ends the call after it.
+int court_writes_so_far();
 // A carrier pigeon from the court: four lines, each cut to the pigeon's width.
 void court_pigeon(const char* recipient, const char* sender, const std::string& l0, const std::string& l1,
                   const std::string& l2, const std::string& l3);

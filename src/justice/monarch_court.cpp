@@ -2,6 +2,7 @@
 // docket is dismissed, prosecuted, waited on, or brought to its verdict.
 #include "justice/justice.h"
 
+#include "call/call.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/players.h"
@@ -142,6 +143,12 @@ bool follow_up(judgment_record& j) {
     return true;
 }
 
+// The decided case goes to the judgments file, dated today.
+void close_case(judgment_record& j) {
+    set_field(j.decided_on, sizeof j.decided_on, today);
+    record_judgment(j);
+}
+
 }  // namespace
 
 void monarch_court() {
@@ -166,11 +173,24 @@ void monarch_court() {
         for (const auto& line : d.accusation) center(line);
         set_color(14);
         print_text("\n");
-        bool decided = d.vote_day < 0 ? decide(j) : follow_up(j);
-        clear_screen();
+        int writes = court_writes_so_far();
+        bool decided;
+        try {
+            decided = d.vote_day < 0 ? decide(j) : follow_up(j);
+            clear_screen();
+        } catch (const call_ended&) {
+            // A monarch who goes at the last key of a sentence has passed it:
+            // its fine or its pigeon is written, so the judgment and the
+            // docket follow, or the case would come before him again.
+            if (court_writes_so_far() != writes) {
+                close_case(j);
+                cases.erase(cases.begin() + long(i));
+                rewrite_docket(cases);
+            }
+            throw;
+        }
         if (decided) {
-            set_field(j.decided_on, sizeof j.decided_on, today);
-            record_judgment(j);
+            close_case(j);
             cases.erase(cases.begin() + long(i));
         } else {
             cases[i] = d;

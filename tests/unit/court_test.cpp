@@ -505,6 +505,21 @@ TEST_F(court_test, the_monarch_pays_the_plaintiffs_advance_down_to_his_knights) 
     }
 }
 
+// The monarch hangs up at the last key of a fine: the fine is on file, and so
+// are the judgment and the docket without the case, which never comes back to
+// be fined twice.
+TEST_F(court_test, a_monarch_gone_at_the_last_key_of_a_sentence_leaves_it_passed) {
+    put_docket({pleaded(a_case("lord john doe", "Lady Jane Roe", D - 3, 0), D - 1, 1, 0)});
+    crown_caller();
+    current_player.gold = 1000;
+    bool ended = false;
+    std::string s = run(monarch_court, "   1200\r50\r", &ended);
+    EXPECT_TRUE(ended) << s;
+    EXPECT_EQ(penalties().size(), 1u);
+    EXPECT_EQ(judgments().size(), 1u);
+    EXPECT_TRUE(docket().empty());
+}
+
 // An accuser who has left the kingdom gets no advance; the fine still stands.
 TEST_F(court_test, the_advance_is_kept_when_the_plaintiff_is_gone) {
     put_docket({pleaded(a_case("lord john doe", "Lady Nobody", D - 3, 0), D - 1, 1, 0)});
