@@ -11,6 +11,7 @@
 #include "term/kit.h"
 #include "term/term.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,7 +88,11 @@ void read_wwiv(std::FILE* f) {
     drop_line(f);
     if (!door.remote) door.baud = 0;
     std::string com = drop_line(f);
-    int port = trim_both(com).empty() ? 0 : port_of_line(com);
+    // WWIV writes the port as a number, read whole ("12" is port 12); a DOS
+    // name such as COM1: is read as that port.
+    std::string t = trim_both(com);
+    int port = 0;
+    if (!t.empty()) port = std::isdigit((unsigned char)t[0]) ? std::atoi(t.c_str()) : port_of_line(t);
     if (port < 0 && door.remote) return take_port(port, com);
     door.port = uint16_t(port < 0 ? 0 : port);
     if (door.port != 0)

@@ -149,8 +149,20 @@ bool platform_console_silenced() { return silent; }
 
 bool platform_stdin_is_terminal() { return isatty(STDIN_FILENO) == 1; }
 
+namespace {
+
+// A sysop who names a port's line "stdio" runs the door for a BBS: its
+// terminal is the caller's, even before that line is opened.
+bool stdio_line_named() {
+    for (int port = 1; port <= 4; ++port)
+        if (platform_line_named(port) && platform_line_address(port) == "stdio") return true;
+    return false;
+}
+
+}  // namespace
+
 void platform_hint(const char* line) {
-    if (silent || active || !isatty(STDERR_FILENO)) return;
+    if (silent || active || !isatty(STDERR_FILENO) || stdio_line_named()) return;
     write_all(STDERR_FILENO, line, std::strlen(line));
     write_all(STDERR_FILENO, "\r\n", 2);   // the terminal may be in raw mode
 }

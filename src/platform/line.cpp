@@ -22,6 +22,7 @@ struct tty_line {
     int  out_fd = -1;            // where ours go
     bool owned = false;          // opened here from a device path, closed at the end
     bool stdio = false;          // the door's own stdin/stdout
+    bool on_console = false;     // the line is the terminal or socket of stdin or stdout
     bool modem_lines = false;    // the device reports its modem lines (TIOCMGET)
     bool socket = false;         // written with send(), so a closed peer raises no SIGPIPE
     bool saved_in = false, saved_out = false;   // termios kept for the end
@@ -72,6 +73,18 @@ bool parse_fd(const std::string& address, int& fd) {
 }
 
 bool fd_is_open(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
+
+// The same open file as the door's stdin or stdout: a lent descriptor that is
+// (or was copied from) the door's own standard input or output.
+bool is_standard_io(int fd) {
+    struct stat line {}, standard {};
+    if (::fstat(fd, &line) != 0) return false;
+    for (int s : {STDIN_FILENO, STDOUT_FILENO})
+        if (::fstat(s, &standard) == 0 && standard.st_dev == line.st_dev &&
+            standard.st_ino == line.st_ino)
+            return true;
+    return false;
+}
 
 // Keys one at a time, nothing translated or echoed by the kernel: the driver
 // does its own XON/XOFF, and the door writes its own CR LF.
@@ -153,8 +166,10 @@ bool tty_open(int port, const std::string& address) {
     if (line.out_fd != line.in_fd)
         keep_termios(line.out_fd, line.saved_out, line.saved_out_termios);
     // Standard output is the caller's line: the sysop's screen must stay silent
-    // and his keyboard unread, or the caller would see everything twice.
-    if (line.stdio) platform_console_silence(true);
+    // and his keyboard unread, or the caller would see everything twice. A
+    // lent socket that is also the door's stdin or stdout is the same line.
+    line.on_console = line.stdio || is_standard_io(line.in_fd) || is_standard_io(line.out_fd);
+    if (line.on_console) platform_console_silence(true);
     return true;
 }
 
@@ -247,7 +262,7 @@ void tty_close(int port, bool drop_dtr) {
         put_back_termios(line.out_fd, line.saved_out, line.saved_out_termios, !drop_dtr);
     // A borrowed descriptor belongs to the BBS: it is neither shut down nor closed.
     if (line.owned) ::close(line.in_fd);
-    if (line.stdio) platform_console_silence(false);
+    if (line.on_console) platform_console_silence(false);
     line = tty_line{};
 }
 

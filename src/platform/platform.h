@@ -47,7 +47,8 @@ bool platform_console_silenced();
 // (a BBS running a stdio door hands it a pipe or a socket).
 bool platform_stdin_is_terminal();
 // One line of help for a sysop who started the door by hand, on standard
-// error; nothing when the console is the caller's line or stderr is no terminal.
+// error; nothing when the console is the caller's line (or a port's line is
+// named "stdio", so that it will be) or stderr is no terminal.
 void platform_hint(const char* line);
 
 // Called by the terminal layer (term/) only.

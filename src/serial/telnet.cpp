@@ -17,6 +17,8 @@ void say(std::vector<uint8_t>& out, uint8_t verb, uint8_t option) {
 bool ours_to_give(uint8_t option) { return option == TELNET_ECHO || option == TELNET_SGA; }
 
 void answer(telnet_state& t, uint8_t verb, uint8_t option, std::vector<uint8_t>& replies) {
+    // Unanswered, a request leaves both ends as they were.
+    if (replies.size() >= TELNET_REPLY_LIMIT) return;
     switch (verb) {
     case TELNET_DO:
         if (!ours_to_give(option)) {

@@ -23,6 +23,10 @@ constexpr uint8_t TELNET_SGA = 3;   // suppress go-ahead
 // A subnegotiation longer than this is a broken client, not a terminal type:
 // the filter gives up on it rather than swallow the caller's keys for ever.
 constexpr int TELNET_SB_LIMIT = 512;
+// The most answers kept waiting for the line: a client that asks faster than
+// it reads (or holds us with XOFF) is not answered beyond it, so its asking
+// never grows the door's memory.
+constexpr size_t TELNET_REPLY_LIMIT = 768;
 
 // Where the input filter stands between two reads, and which options are on.
 struct telnet_state {
@@ -38,8 +42,9 @@ struct telnet_state {
 void telnet_offer(telnet_state& t, std::vector<uint8_t>& out);
 
 // Filters n received bytes: the caller's own bytes go to keys (IAC IAC as one
-// 0xFF), the door's answers to the client's option talk go to replies. A
-// command split across two reads is finished by the next one.
+// 0xFF), the door's answers to the client's option talk go to replies (up to
+// TELNET_REPLY_LIMIT bytes waiting). A command split across two reads is
+// finished by the next one.
 void telnet_receive(telnet_state& t, const uint8_t* in, size_t n, std::vector<uint8_t>& keys,
                     std::vector<uint8_t>& replies);
 

@@ -2,10 +2,12 @@
 // meets them before any BBS does: the help, the version, an option that is
 // not theirs, the hints of a door started by hand with no drop file or no
 // kingdom, and make install's tree of programs, manual pages and docs.
+#include "kingdom_files.h"
 #include "session/session.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <sys/wait.h>
 
 namespace {
@@ -74,6 +76,13 @@ TEST(command_line, a_door_started_by_hand_says_what_it_looked_for) {
         EXPECT_TRUE(s.expect("Sorry, the program is not operational at this time."));   // and the stock reply
         EXPECT_EQ(s.wait_exit(), 0);
     }
+    {
+        // Run by a BBS as a stdio door, its terminal is the caller's: no hint there.
+        session s(k.dir, {}, {{"TV2_COM1", "stdio"}});
+        EXPECT_TRUE(s.expect("Sorry, the program is not operational at this time."));
+        EXPECT_EQ(s.wait_exit(), 0);
+        EXPECT_EQ(s.screen().find("torvasken:"), std::string::npos) << s.screen();
+    }
     k.write_dorinfo("JANE", "DOE");
     session s(k.dir);   // a drop file, but no kingdom laid out
     EXPECT_TRUE(s.expect("no kingdom here: cannot open tv2/counties.tvl (tv2edit new DIR lays one out"));
@@ -86,9 +95,17 @@ TEST(command_line, make_install_lays_out_the_programs_their_manual_pages_and_the
     ran r = run_in(k.dir, "cmake --install '" + build + "' --prefix '" + k.dir + "/usr'");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     for (const char* file : {"bin/torvasken", "bin/tv2edit", "share/man/man6/torvasken.6",
-                             "share/man/man6/tv2edit.6", "share/doc/torvasken/README.md",
-                             "share/doc/torvasken/kingdom.md", "share/doc/torvasken/serial.md"})
+                             "share/man/man6/tv2edit.6", "share/doc/torvasken/README.md"})
         EXPECT_TRUE(k.exists(std::string("usr/") + file)) << file;
+    // Every guide the installed docs point a sysop to is installed where they say.
+    std::string docs = "usr/share/doc/torvasken/";
+    for (const char* file : {"README.md", "docs/kingdom.md", "docs/league.md", "docs/serial.md"}) {
+        std::string text = k.read_file(docs + file);
+        EXPECT_FALSE(text.empty()) << file;
+        std::regex guide("docs/[a-z_]+\\.md");
+        for (std::sregex_iterator m(text.begin(), text.end(), guide), end; m != end; ++m)
+            EXPECT_TRUE(k.exists(docs + m->str())) << file << " names " << m->str();
+    }
     // The installed tool lays out a game directory the installed door plays in.
     EXPECT_EQ(run_in(k.dir, "usr/bin/tv2edit new game").status, 0);
     EXPECT_TRUE(k.exists("game/tv2/counties.tvl"));
@@ -96,4 +113,25 @@ TEST(command_line, make_install_lays_out_the_programs_their_manual_pages_and_the
     ran played = run_in(k.dir + "/game", "sh -c 'printf q | ../usr/bin/torvasken'");
     EXPECT_EQ(played.status, 0);
     EXPECT_NE(played.out.find("Torvasken"), std::string::npos);
+}
+
+// The README's wrapper as a sysop copies it, his paths put in: a BBS that
+// names the drop file from its own node directory still gets a call.
+TEST(command_line, the_readmes_wrapper_plays_a_call_from_a_path_given_from_the_bbss_directory) {
+    std::string readme = source_file("README.md");
+    size_t from = readme.find("#!/bin/sh\n# tv2door.sh"), to = readme.find("```", from);
+    ASSERT_NE(from, std::string::npos);
+    std::string script = readme.substr(from, to - from);
+    kingdom k;
+    for (auto [was, now] : {std::pair<std::string, std::string>{"/bbs/doors/torvasken", k.path("game")},
+                            {"/usr/local/bin/torvasken", TV2_BINARY}})
+        for (size_t at; (at = script.find(was)) != std::string::npos;) script.replace(at, was.size(), now);
+    k.write_file("tv2door.sh", script);
+    ASSERT_EQ(run_in(k.dir, TV2EDIT_BINARY + std::string(" new game")).status, 0);
+    k.write_file("node1/DOOR32.SYS", "0\n-1\n38400\nTest BBS\n1\nJane Doe\nGwen\n10\n60\n0\n1\n");
+    ran call = run_in(k.path("node1"), "TV2_DATE=12/22/2026 sh ../tv2door.sh DOOR32.SYS");
+    EXPECT_EQ(call.status, 0) << call.err;
+    // The caller's line is the script's empty stdin: he is gone at once, but
+    // the door found his drop file and played in the game directory.
+    EXPECT_NE(k.read_file("game/sysmsgs.tv2").find("Gwen Gwen played Torvasken!"), std::string::npos);
 }

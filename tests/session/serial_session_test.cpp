@@ -207,6 +207,41 @@ TEST(remote_call, a_lent_socket_carries_the_call_and_is_handed_back_open) {
     EXPECT_EQ(::send(line.door_end, "k", 1, MSG_NOSIGNAL), 1);
 }
 
+// A launcher that hands the door the caller's socket as its standard input
+// and output, and names the same socket in DOOR32.SYS: the caller sees each
+// screen once, since the sysop's mirror would go down that socket too, and his
+// keys are read by the line alone.
+TEST(remote_call, a_lent_socket_that_is_also_stdin_and_stdout_is_the_line_alone) {
+    kingdom k;
+    NEED_KINGDOM(k);
+    k.write_file("door32.sys", "2\n0\n38400\nTest BBS\n4\nJane Doe\nJANE DOE\n10\n60\n0\n1\n");
+    socket_line caller;
+    pid_t door = ::fork();
+    if (door == 0) {
+        ::dup2(caller.door_end, 0);
+        ::dup2(caller.door_end, 1);
+        if (::chdir(k.dir.c_str()) != 0) ::_exit(126);
+        ::setenv("TV2_DATE", "12/22/2026", 1);
+        ::setenv("TV2_SEED", "1", 1);
+        ::execl(TV2_BINARY, TV2_BINARY, "door32.sys", (char*)nullptr);
+        ::_exit(127);
+    }
+    // He presses a key at every pause until the menu asks him.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool at_menu;
+    while (!(at_menu = caller.expect(MENU, 0.2)) && std::chrono::steady_clock::now() < end)
+        if (caller.expect(PRESS, 0)) caller.type(" ");
+    ASSERT_TRUE(at_menu) << strip_ansi(caller.seen);
+    caller.type("x");
+    EXPECT_TRUE(caller.expect(GOODBYE));
+    int status = -1;
+    ::waitpid(door, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(count_of(caller.seen, "Welcome to Torvasken!"), 1u) << strip_ansi(caller.seen);
+    EXPECT_EQ(count_of(caller.seen, GOODBYE), 1u);
+    EXPECT_EQ(gwen_last_date(k), "12/22/26");
+}
+
 TEST(remote_call, a_caller_who_hangs_up_before_he_is_admitted_leaves_everything_unwritten) {
     for (bool before_the_door_starts : {true, false}) {
         kingdom k;

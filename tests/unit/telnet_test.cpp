@@ -80,6 +80,16 @@ TEST(telnet, the_door_agrees_to_its_own_offer_once_and_declines_the_rest) {
     EXPECT_EQ(feed(t, IAC + WONT + NAWS).replies, "");
 }
 
+TEST(telnet, a_client_that_asks_and_never_reads_is_answered_only_so_far) {
+    telnet_state t = after_offer();
+    bytes asking;
+    for (int i = 0; i < 10000; ++i) asking += IAC + DO + TTYPE;
+    heard h = feed(t, asking + "k", 512);
+    EXPECT_EQ(h.keys, "k");
+    EXPECT_LE(h.replies.size(), TELNET_REPLY_LIMIT + 3);
+    EXPECT_EQ(h.replies.substr(0, 6), IAC + WONT + TTYPE + IAC + WONT + TTYPE);
+}
+
 TEST(telnet, a_subnegotiation_that_never_ends_gives_the_keys_back) {
     telnet_state t = after_offer();
     bytes endless = IAC + SB + TTYPE + bytes(TELNET_SB_LIMIT + 10, 'x');

@@ -152,6 +152,7 @@ TEST_F(todays_drop_files, a_port_with_a_colon_is_that_port_and_a_line_naming_non
     } cases[] = {
         {"RBBS", dorinfo("COM1:"), 1, ""},   {"WWIV", chain("COM1:"), 1, ""},
         {"DSYS", dsys("COM1:"), 1, ""},      {"DSYS", dsys("com3"), 3, ""},
+        {"WWIV", chain("12"), 12, ""},       // WWIV's number is read whole, never its last digit
         {"RBBS", dorinfo("COM0:"), 0, ""},   {"DSYS", dsys("COM0:"), 0, ""},
         {"RBBS", dorinfo("LOCAL"), -1, "sysmsgs.tv2"},
         {"RBBS", dorinfo(""), -1, "sysmsgs.tv2"},
