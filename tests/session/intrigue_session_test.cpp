@@ -274,7 +274,7 @@ TEST_F(intrigue_session, the_gauntlet_flung_at_a_rival_on_the_plain) {
     ASSERT_TRUE(to_the_menu(s));
     ASSERT_TRUE(play(s, "tN\r"));
     EXPECT_TRUE(s.seen("bearing the coat of arms of Lady Jane Roe."));
-    EXPECT_TRUE(s.seen("    (F)  Fling the Gauntlet!"));
+    EXPECT_TRUE(s.seen("    (F)  Fling the Gauntlet!")) << strip_ansi(s.screen());
     s.type("f");
     ASSERT_TRUE(s.expect("\"I have in my purse 500 pieces of gold, and I have also 4 potions in my"));
     ASSERT_TRUE(press_on_until(s, "Which do you choose?  "));

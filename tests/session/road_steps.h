@@ -120,8 +120,12 @@ inline ::testing::AssertionResult press_on_until(session& s, const std::string& 
                                          << strip_ansi(s.since_mark());
 }
 
+// The questing menu's prompt comes before its list of commands: the list is
+// read once the door waits for the command.
 inline ::testing::AssertionResult to_the_menu(session& s) {
-    return press_on_until(s, "What wouldst thou do now?");
+    ::testing::AssertionResult at = press_on_until(s, "What wouldst thou do now?");
+    if (at) s.settle();
+    return at;
 }
 
 // Types a command and its answers, then presses on back to the menu.
