@@ -85,7 +85,10 @@ void greet_the_monarch() {
 
 void start_callers_day() {
     player_record& me = current_player;
-    bool monarch_due = is_monarch(me) && (me.flags & FLAG_DAY_MARK);
+    // The monarch's own reset is due only when he turned the day himself in
+    // this call; a mark left by the warlock's test, or carried from a noble's
+    // day into a crown won since, renews nothing.
+    bool monarch_due = is_monarch(me) && (me.flags & FLAG_DAY_MARK) && world_session.new_day;
     if (std::strcmp(me.last_date, today) != 0 || monarch_due) {
         me.flags &= uint16_t(~FLAG_DAY_MARK);
         world_session.first_visit_today = true;

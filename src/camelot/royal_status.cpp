@@ -157,12 +157,14 @@ void abdicate() {
     camelot.city->tax_rate = 10;
     // Camelot is held in the name of whoever reigns.
     std::snprintf(camelot.city->owner, sizeof camelot.city->owner, "%s", monarch_name);
-    post_abdication_notice();
+    // The roll, the pardon and the court's clean slate come before the notice
+    // and its key: a monarch who goes there leaves the reign he proclaimed.
     record_coronation();
     heir->flags &= uint16_t(~(FLAG_CONFINED | FLAG_BANISHED));
     for (int i = 0; i < player_count - 1; ++i) players[i].flags &= uint16_t(~(FLAG_CONFINED | FLAG_BANISHED));
     for (const char* name : {"bookings.tvl", "docket.tvl", "penaltys.tvl", "judgment.tvl"})
         platform_remove(std::string(DATA_DIR) + name);
+    post_abdication_notice();
 }
 
 void royal_status() {

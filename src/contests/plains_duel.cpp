@@ -3,6 +3,7 @@
 // the best of three bouts, jousts or arms, for both.
 #include "contests/contests.h"
 
+#include "call/call.h"
 #include "messages/messages.h"
 #include "term/term.h"
 #include "war/war_kit.h"
@@ -313,15 +314,10 @@ bool arms_bout() {
     }
 }
 
-void plains_duel() {
-    player_record* r = opponent_here();
-    if (!r) return;
-    opponent_view o = view_of(*r);
-    set_color(3);
-    const char* friend_ = companion();
-    challenge(o);
-    stake mine, his;
-    if (!settle_wager(o, mine, his)) return;
+namespace {
+
+// The terms agreed, the bouts until one side has two; the caller's wins.
+int bouts_won() {
     set_color(15);
     show_text_message(0, "OKTERMS", false);
     set_color(14);
@@ -340,6 +336,30 @@ void plains_duel() {
             press_a_key();
         }
         set_color(15);
+    }
+    return won;
+}
+
+}  // namespace
+
+void plains_duel() {
+    player_record* r = opponent_here();
+    if (!r) return;
+    opponent_view o = view_of(*r);
+    set_color(3);
+    const char* friend_ = companion();
+    challenge(o);
+    stake mine, his;
+    if (!settle_wager(o, mine, his)) return;
+    int won = 0;
+    try {
+        won = bouts_won();
+    } catch (const call_ended&) {
+        // A call that ends before the duel is decided settles nothing: both
+        // stakes go back to their owners before the kingdom is saved.
+        give(current_player, mine);
+        give(*o.r, his);
+        throw;
     }
     if (won == 2)
         victory(o, mine, his, friend_);

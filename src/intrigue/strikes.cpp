@@ -2,6 +2,7 @@
 // road, at one of the two moves the hirer chose, and the hirer hears of it.
 #include "intrigue/intrigue.h"
 
+#include "call/call.h"
 #include "messages/messages.h"
 #include "term/kit.h"
 #include "term/term.h"
@@ -109,8 +110,10 @@ void battle_status(int ours, int theirs) {
 }
 
 // Round after round until one side has nobody left; a victim without knights
-// still stands through one empty round. Returns the knights slain.
-int fight_the_band() {
+// still stands through one empty round. Returns the knights slain. A victim
+// who goes in the middle does not stop the fight: it is fought out unseen
+// (`gone` set), so the robbery or the band's end stands and is reported.
+int fight_the_band(bool& gone) {
     thug_record& t = contract();
     int slain = 0;
     do {
@@ -120,14 +123,20 @@ int fight_the_band() {
         current_player.knights = uint16_t(current_player.knights - ours);
         slain += ours;
         t.band_size = int16_t(t.band_size - theirs);
-        battle_status(ours, theirs);
+        if (gone) continue;
+        try {
+            battle_status(ours, theirs);
+        } catch (const call_ended&) {
+            gone = true;
+        }
     } while (current_player.knights > 0 && t.band_size > 0);
     return slain;
 }
 
 void the_band_attacks() {
     thug_record& t = contract();
-    int slain = fight_the_band();
+    bool gone = false;
+    int slain = fight_the_band(gone);
     bool robbed = t.band_size > 0;
     if (current_player.knights == 0) {
         print_text("\n\n\n\n");
@@ -160,6 +169,10 @@ void the_band_attacks() {
         center("A pity we know not who sent them.  What a shame thou didst not own an amulet!");
     }
     post_message(m);
+    if (gone) {
+        t.band_size = -1;   // carried out: the contract leaves the file at the save
+        end_call();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // crown's vault, and the monarch reads the roll of fines still unpaid.
 #include "justice/justice.h"
 
+#include "call/call.h"
 #include "messages/record_file.h"
 #include "platform/platform.h"
 #include "term/kit.h"
@@ -45,20 +46,26 @@ bool offer_payment(penalty_record& p, bool& paid) {
     return true;
 }
 
-// A noble's visit to the clerk: his fines offered in file order. What the
-// file should hold afterwards goes to `kept`; true when a payment was made.
-bool noble_pays(std::vector<penalty_record>& records, std::string& kept) {
+// A noble's visit to the clerk: his fines offered in file order, each record
+// left as it stands after his payment; `paid` tells whether one was made.
+void noble_pays(std::vector<penalty_record>& records, bool& paid) {
     std::string title = player_title(current_player).text;
-    bool found = false, paid = false, listening = true;
+    bool found = false, listening = true;
     for (penalty_record& p : records) {
         if (listening && p.kind == 'f' && equal_nocase(p.name, title.c_str())) {
             found = true;
             listening = offer_payment(p, paid);
         }
-        if (p.amount != 0) kept += penalty_bytes(p);
     }
     if (!found) print_text(NO_FINES);
-    return paid;
+}
+
+// What the file holds after a visit: every record still owing.
+std::string still_owing(const std::vector<penalty_record>& records) {
+    std::string kept;
+    for (const penalty_record& p : records)
+        if (p.amount != 0) kept += penalty_bytes(p);
+    return kept;
 }
 
 void list_unpaid(const std::vector<penalty_record>& records) {
@@ -80,8 +87,8 @@ void pay_fines() {
     std::string live = std::string(DATA_DIR) + "penaltys.tvl";
     bool exists = false;
     std::vector<penalty_record> records = read_penalty_file(&exists);
+    std::string copy = std::string(DATA_DIR) + "penaltys.new";
     bool paid = false;
-    std::string kept;
     if (is_monarch(current_player)) {
         if (exists)
             list_unpaid(records);
@@ -89,13 +96,21 @@ void pay_fines() {
             print_text("Your Majesty, there are no unpaid fines on record.\n\n");
     } else if (!exists) {
         print_text(NO_FINES);
-    } else if (copy_can_be_made(live, std::string(DATA_DIR) + "penaltys.new")) {
+    } else if (copy_can_be_made(live, copy)) {
         // Without a copy to record them in, payments would take the gold and
         // leave the fines as they were.
-        paid = noble_pays(records, kept);
+        try {
+            noble_pays(records, paid);
+        } catch (const call_ended&) {
+            // Gold already handed over is on the books before the save, or
+            // the fine would be owed, and paid, again.
+            if (paid) replace_by_copy(live, copy, still_owing(records));
+            throw;
+        }
     }
     print_text("\n");
+    // The payments are recorded before the last key, for the same reason.
+    if (paid) replace_by_copy(live, copy, still_owing(records));
     press_a_key();
-    if (paid) replace_by_copy(live, std::string(DATA_DIR) + "penaltys.new", kept);
     if (exists && records.empty()) platform_remove(std::string(DATA_DIR) + "fines.tvl");
 }

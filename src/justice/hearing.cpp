@@ -59,7 +59,7 @@ void dismiss_for_inaction(const docket_record& d) {
     press_a_key();
 }
 
-// A case the crown has not yet taken up. True when it is dropped.
+// A case the crown has not yet taken up. True when it is to be dropped.
 bool awaiting_the_crown(const docket_record& d) {
     bool stale = d.stage_day < day_number(today) - 7;
     if (stale) {
@@ -70,7 +70,6 @@ bool awaiting_the_crown(const docket_record& d) {
     }
     press_a_key();
     set_color(15);
-    if (stale) dismiss_for_inaction(d);
     return stale;
 }
 
@@ -168,11 +167,17 @@ void royal_hearing() {
             dropped = awaiting_the_crown(d);
         else
             prosecuted(d, equal_nocase(d.accused, title.c_str()));
-        if (dropped)
+        if (dropped) {
+            // Off the docket before its dismissal is recorded: a caller who
+            // goes at the dismissal's key never has it dismissed twice.
+            docket_record gone = d;
             cases.erase(cases.begin() + long(i));
-        else
+            rewrite_docket(cases);
+            dismiss_for_inaction(gone);
+        } else {
             ++i;
-        rewrite_docket(cases);
+            rewrite_docket(cases);
+        }
     }
     // A docket of no whole case is rewritten too: a torn tail goes.
     if (cases.empty()) rewrite_docket(cases);

@@ -37,7 +37,12 @@ void options_menu() {
             current_player.flags ^= FLAG_ANSI;
             door.ansi = current_player.flags & FLAG_ANSI;
             break;
-        case 'l': current_player.flags ^= FLAG_NARROW; break;
+        case 'l':
+            // The centred lines follow the new length at once, as the menus
+            // and the map that read the flag do.
+            current_player.flags ^= FLAG_NARROW;
+            door.line_width = current_player.flags & FLAG_NARROW ? 40 : 80;
+            break;
         case 'x': current_player.flags ^= FLAG_EXPERT; break;
         case 'q': return;
         }

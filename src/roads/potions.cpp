@@ -94,9 +94,11 @@ void spoiled(char* destination) {
         center_fmt("%u of thy knights went where they should have", lost);
         center_fmt("and only %u came with thee!", current_player.knights);
     }
+    // He stands there before the key: a caller who goes now is saved there.
+    std::strcpy(destination, arrival);
+    std::strcpy(current_player.location, arrival);
     press_a_key();
     set_color(15);
-    std::strcpy(destination, arrival);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // moves, success the hoard and the crown.
 #include "war/war.h"
 
+#include "call/call.h"
 #include "term/term.h"
 #include "war/war_kit.h"
 #include "world/calendar.h"
@@ -35,6 +36,16 @@ void dragon_wins() {
     press_a_key();
 }
 
+void take_hoard_and_crown() {
+    current_player.gold += dragon_hoard;
+    dragon_hoard = 0;
+    int lair = county_index(dragon_location);
+    if (dragon_location[0] == '\0' || lair < 0 || lair >= COUNTY_COUNT)
+        lair = county_index(current_player.location);   // the slayer stands on it
+    counties[lair].guards = 0;
+    crown_new_monarch();
+}
+
 void dragon_slain() {
     show_text_message(0, "DRAGONTIRES", false);
     print_text("\n");
@@ -50,16 +61,17 @@ void dragon_slain() {
                 (current_player.flags & FLAG_MALE) ? "King " : "Queen ");
     notice_line(notice, 3, "%s hast been dethroned!", monarch_name);
     post_message(notice);
-    press_a_key();
+    try {
+        press_a_key();
+    } catch (const call_ended&) {
+        // The beast is dead whether or not the slayer stays to hear the heralds:
+        // the hoard and the crown the notice proclaims are his before the save.
+        take_hoard_and_crown();
+        throw;
+    }
     set_color(9);
     clear_screen();
-    current_player.gold += dragon_hoard;
-    dragon_hoard = 0;
-    int lair = county_index(dragon_location);
-    if (dragon_location[0] == '\0' || lair < 0 || lair >= COUNTY_COUNT)
-        lair = county_index(current_player.location);   // the slayer stands on it
-    counties[lair].guards = 0;
-    crown_new_monarch();
+    take_hoard_and_crown();
 }
 
 }  // namespace

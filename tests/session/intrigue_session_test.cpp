@@ -10,6 +10,7 @@
 #include "session/road_steps.h"
 #include "world/thugs.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -294,6 +295,30 @@ TEST_F(intrigue_session, the_gauntlet_flung_at_a_rival_on_the_plain) {
     ASSERT_EQ(mail.size(), 1u);
     EXPECT_STREQ(mail[0].recipient, "Lady Jane Roe");
     EXPECT_STREQ(mail[0].sender, won ? "Such is the price of intemperance!" : "Thy honor is unsullied!");
+}
+
+// The line drops while the duel is still undecided: nobody has won, so both
+// stakes are back with their owners when the kingdom is saved.
+TEST_F(intrigue_session, a_duel_cut_short_by_a_hang_up_takes_nobodys_stake) {
+    john.knights = 0;
+    std::strcpy(jane.location, "E4");
+    jane.gold = 1000;
+    jane.potions = 10;
+    save_kingdom();
+    lay_road({}, {"E4"});
+    k.write_dorinfo("JOHN", "DOE");
+    session s(k.dir, {}, on("12/22/2026"));
+    ASSERT_TRUE(to_the_menu(s));
+    ASSERT_TRUE(play(s, "tN\r"));
+    s.type("f");
+    ASSERT_TRUE(press_on_until(s, "Which do you choose?  "));
+    s.signal(SIGHUP);
+    EXPECT_EQ(s.wait_exit(), 0);
+    player_record me = saved("JOHN DOE"), her = saved("JANE ROE");
+    EXPECT_EQ(me.gold, 500);
+    EXPECT_EQ(me.potions, 4);
+    EXPECT_EQ(her.gold, 1000);
+    EXPECT_EQ(her.potions, 10);
 }
 
 // A kind noble with thugs set upon him meets the old man on his first march,

@@ -293,6 +293,21 @@ TEST_F(camelot_menu_test, options_menu_shows_and_toggles) {
     EXPECT_EQ(count(s, "Enter the Option to Change"), 4u);
 }
 
+// A caller who asks for 40 columns is centred within 40 from then on, and
+// within 80 again when he asks back.
+TEST_F(camelot_menu_test, line_length_takes_hold_at_once) {
+    current_player.flags = FLAG_MALE;
+    door.line_width = 80;
+    std::string s = run(options_menu, "lq");
+    EXPECT_EQ(door.line_width, 40);
+    // The redrawn menu after the toggle is centred in the narrow line.
+    size_t redrawn = s.rfind("Enter the Option to Change");
+    ASSERT_NE(redrawn, std::string::npos);
+    EXPECT_LT(redrawn - s.rfind('\n', redrawn), 12u) << s;
+    run(options_menu, "lq");
+    EXPECT_EQ(door.line_width, 80);
+}
+
 // Colour turned off mid-call: the last colour the caller's terminal (and the
 // sysop's screen) was given is plain grey, not the prompt's yellow.
 TEST_F(camelot_menu_test, ansi_turned_off_leaves_the_screen_in_plain_grey) {

@@ -241,6 +241,21 @@ TEST_F(court_test, the_hearing_waits_a_week_for_the_crown_then_drops_the_case) {
     EXPECT_FALSE(platform_file_exists("tv2/judgment.tvl"));
 }
 
+// The caller goes at the key of a dismissal for the crown's inaction: the
+// case is off the docket, so the next hearing neither dismisses it again nor
+// tells its accuser twice.
+TEST_F(court_test, a_case_dropped_as_the_caller_goes_is_dropped_once) {
+    put_docket({a_case("lady jane roe", "Lord John Doe", D, -1)});
+    on_day("12/30/26");
+    bool ended = false;
+    run(royal_hearing, " ", &ended);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(docket().empty());
+    run(royal_hearing, "     ");
+    EXPECT_EQ(judgments().size(), 1u);
+    EXPECT_EQ(pigeons().size(), 1u);
+}
+
 // A rewrite that cannot be written leaves the docket as it was and says so once.
 TEST_F(court_test, a_failed_rewrite_of_the_docket_leaves_it_whole) {
     docket_record d = pleaded(a_case("Lord John Doe", "Lady Jane Roe", D - 1, 0), D, 0, 0);
@@ -555,6 +570,23 @@ TEST_F(court_test, a_sentence_that_cannot_be_recorded_ends_the_call_writing_noth
 }
 
 // ---- fines and results ------------------------------------------------------------------
+
+// A noble who goes before the clerk's last word, or in the middle of his
+// fines, finds the gold he handed over on the books: nothing is owed twice.
+TEST_F(court_test, a_payment_stands_when_the_payer_goes_before_the_last_key) {
+    penalty_record first = a_penalty("Lord Gawain", 'f', 100);
+    penalty_record second = a_penalty("Lord Gawain", 'f', 200);
+    for (const char* keys : {"100\r", "100\r0\r"}) {
+        SCOPED_TRACE(keys);
+        put_penalties({first, second});
+        current_player.gold = 300;
+        bool ended = false;
+        run(pay_fines, keys, &ended);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(current_player.gold, 200);
+        EXPECT_EQ(read("tv2/penaltys.tvl"), penalty_bytes(second));
+    }
+}
 
 TEST_F(court_test, the_fines_clerk_takes_payments_and_rebukes_a_purse_too_light) {
     penalty_record first = a_penalty("LORD GAWAIN", 'f', 500);

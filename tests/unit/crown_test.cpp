@@ -114,6 +114,21 @@ TEST_F(dragon_slaying, the_slayer_takes_the_hoard_and_the_crown_and_cashes_his_p
     EXPECT_STREQ(notes[0].lines[3], "King Mordred hast been dethroned!");
 }
 
+// The line drops at the heralds' notice: the notice proclaims a new monarch,
+// so the slayer is crowned, with the hoard, before the kingdom is saved.
+TEST_F(dragon_slaying, a_slayer_who_hangs_up_at_the_heralds_notice_is_still_crowned) {
+    current_player.knights = 10;
+    current_player.gold = 300;
+    dragon_draw(95, true);
+    EXPECT_FALSE(play("x", slay_dragon));
+    EXPECT_EQ(messages().at(0).lines[0], std::string("Percival hast slain the DRAGON!"));
+    EXPECT_TRUE(is_monarch(current_player));
+    EXPECT_FALSE(is_monarch(players[king]));
+    EXPECT_EQ(current_player.gold, 300 + 1000);
+    EXPECT_EQ(dragon_hoard, 0);
+    EXPECT_EQ(county_at("F6").guards, 0);
+}
+
 TEST_F(coronation, the_new_monarchs_cities_give_their_guards_to_camelot_and_go_free) {
     make_city("B1", "Lord Percival", 10, 30, 5);
     make_city("B2", "Lord Percival", 10, 0, 10);

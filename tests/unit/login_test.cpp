@@ -79,6 +79,35 @@ TEST_F(login_test, the_monarch_turning_the_day_keeps_his_own_reset_for_later) {
     EXPECT_STREQ(current_player.last_date, "12/22/26");
 }
 
+// The mark a monarch bears from the warlock's test (or from his last noble's
+// day before the crown) is not the day's turn: a second call the same day
+// gives back no moves and no jousts. The day he turns himself still does.
+TEST_F(login_test, the_warlocks_mark_on_a_monarch_renews_nothing_the_same_day) {
+    three_in_file();
+    std::vector<player_record> u = read_users_file("tv2/users.tvl");
+    std::strcpy(u[0].last_date, "12/22/26");
+    u[0].flags |= FLAG_DAY_MARK;
+    u[0].moves_used = 25;
+    u[0].jousts_used = 5;
+    write_users_file("tv2/users.tvl", u);
+    login("SYSOP");
+    EXPECT_FALSE(world_session.new_day);
+    start_callers_day();
+    EXPECT_EQ(current_player.moves_used, 25);
+    EXPECT_EQ(current_player.jousts_used, 5);
+
+    std::strcpy(u[0].last_date, "12/21/26");
+    write_users_file("tv2/users.tvl", u);
+    reset_session();
+    std::strcpy(today, "12/22/26");
+    lay_out_map();
+    login("SYSOP");
+    EXPECT_TRUE(world_session.new_day);
+    start_callers_day();
+    EXPECT_EQ(current_player.moves_used, 0);
+    EXPECT_EQ(current_player.jousts_used, 0);
+}
+
 TEST_F(login_test, a_second_login_the_same_day_taxes_nobody_again) {
     three_in_file();
     add_city(23, "Lord Bors", 20, 3, 50, CITY_SPARED);

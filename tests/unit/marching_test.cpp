@@ -260,3 +260,20 @@ TEST_F(marching, lair_and_patrol_markers_survive_left_knights) {
     EXPECT_EQ(square("H7").guards, ROYAL_PATROL);
     EXPECT_EQ(square("H8").guards, DRAGON_LAIR);
 }
+
+// The line drops at the spoiled potion's key: the caller is saved where the
+// potion set him down, not on the square he drank it.
+TEST_F(marching, a_caller_gone_at_a_spoiled_potion_stands_where_it_left_him) {
+    current_player.gold = 3100;   // every journey spoils
+    current_player.knights = 0;
+    current_player.potions = 5;
+    std::strcpy(current_player.location, "E5");
+    terrain("E5", 4);
+    script_console_start("H7\ry");
+    EXPECT_TRUE(ends(potion_travel));
+    std::string screen = script_console_screen();
+    size_t at = screen.find("Thou hast arrived at ");
+    ASSERT_NE(at, std::string::npos) << screen;
+    EXPECT_EQ(std::string(current_player.location), screen.substr(at + 21, 2));
+    EXPECT_EQ(current_player.potions, 4);
+}

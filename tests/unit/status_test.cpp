@@ -260,3 +260,18 @@ TEST_F(royal_test, abdication_crowns_the_richest_other_and_pardons_all) {
     EXPECT_EQ(roll.substr(37, 8), "12/22/26");
     EXPECT_TRUE(shown("Please be patient while the government is thrown into turmoil."));
 }
+
+// The monarch goes at the key of his abdication notice: the pardon it
+// proclaims, the wiped court and the new reign on the roll are all done.
+TEST_F(royal_test, an_abdication_left_at_its_notice_is_whole) {
+    players[1].gold = 5000;   // Gwen, the heir
+    players[0].flags |= FLAG_CONFINED;
+    write("tv2/docket.tvl", "case");
+    script_console_start(" yy");
+    EXPECT_TRUE(ends(royal_status));
+    EXPECT_STREQ(monarch_name, "Queen Gwen");
+    EXPECT_FALSE(players[0].flags & FLAG_CONFINED);
+    EXPECT_FALSE(platform_file_exists("tv2/docket.tvl"));
+    EXPECT_EQ(read("tv2/monarchs.tvl").size(), 46u);
+    EXPECT_EQ(read("tv2/messages.tvl").size(), 2u * 247);
+}

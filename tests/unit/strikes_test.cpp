@@ -141,6 +141,26 @@ TEST_F(strikes_test, the_amulet_takes_the_band_into_service) {
     EXPECT_EQ(contract_state, 2);
 }
 
+// The victim's line drops in the first round: the fight goes on unseen to its
+// end, the outcome stands, the hirer hears of it and the contract is spent.
+TEST_F(strikes_test, a_victim_gone_mid_battle_does_not_stop_the_band) {
+    std::strcpy(current_player.location, "E4");
+    current_player.knights = 3;
+    current_player.gold = 300;
+    arm('t', 5, 3, 6);
+    current_player.moves_used = 3;
+    script_console_start("");
+    EXPECT_TRUE(ends(check_strike));
+    EXPECT_EQ(pending_contract.band_size, -1);
+    EXPECT_EQ(contract_state, 2);
+    std::vector<message_record> mail = posted();
+    ASSERT_EQ(mail.size(), 1u);
+    EXPECT_STREQ(mail[0].lines[1], "was attacked by your highwaymen, who");
+    bool robbed = std::strcmp(mail[0].sender, "Congratulations!") == 0;
+    EXPECT_EQ(current_player.gold, robbed ? 0 : 300);
+    if (robbed) EXPECT_EQ(current_player.knights, 0);
+}
+
 // A hirer no longer in the kingdom still gets his pigeon; the spoils are lost.
 TEST_F(strikes_test, a_hirer_gone_from_the_kingdom) {
     player_count = 1;
