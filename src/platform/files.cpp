@@ -2,6 +2,7 @@
 // drop file, sizes, and the durable write-then-rename that keeps a kingdom whole.
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -78,10 +79,12 @@ void platform_fail_next_writes(int n) { writes_to_fail = n; }
 
 namespace {
 
-// Opens `path` with `flags`, writes `data` whole (looping on short writes),
-// flushes it to disk and closes it. A failed fsync is never retried: the data
-// may already be lost. On failure a file this call created is removed.
-bool write_synced(const std::string& path, int flags, int mode, const std::string& data, std::string* why) {
+// Opens `path` with `flags`, writes what `fill` gives piece by piece through
+// one fixed buffer (looping on short writes), flushes it to disk and closes it.
+// A failed fsync is never retried: the data may already be lost. On failure a
+// file this call created is removed.
+bool write_synced_from(const std::string& path, int flags, int mode, const std::function<long(char*, size_t)>& fill,
+                       std::string* why) {
     int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0) {
         if (why) *why = errno_text("create");
@@ -94,18 +97,28 @@ bool write_synced(const std::string& path, int flags, int mode, const std::strin
         if (why) *why = errno_text("write");
         ok = false;
     }
-    const char* p = data.data();
-    size_t left = data.size();
-    while (ok && left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            if (why) *why = errno_text("write");
+    static char piece[1 << 16];
+    while (ok) {
+        long got = fill(piece, sizeof piece);
+        if (got == 0) break;
+        if (got < 0) {
+            if (why) *why = "the source could not be read";
             ok = false;
             break;
         }
-        p += w;
-        left -= size_t(w);
+        const char* p = piece;
+        size_t left = size_t(got);
+        while (left > 0) {
+            ssize_t w = ::write(fd, p, left);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                if (why) *why = errno_text("write");
+                ok = false;
+                break;
+            }
+            p += w;
+            left -= size_t(w);
+        }
     }
     if (ok && ::fsync(fd) != 0) {
         if (why) *why = errno_text("fsync");
@@ -119,12 +132,31 @@ bool write_synced(const std::string& path, int flags, int mode, const std::strin
     return ok;
 }
 
+// The same for bytes already built.
+bool write_synced(const std::string& path, int flags, int mode, const std::string& data, std::string* why) {
+    size_t at = 0;
+    return write_synced_from(
+        path, flags, mode,
+        [&](char* buf, size_t room) {
+            size_t n = std::min(room, data.size() - at);
+            std::memcpy(buf, data.data() + at, n);
+            at += n;
+            return long(n);
+        },
+        why);
+}
+
 }  // namespace
 
 void platform_sync_dir_of(const std::string& path) { sync_dir(dir_of(path)); }
 
 bool platform_write_durable(const std::string& path, const std::string& data, std::string* why) {
     return write_synced(path, O_CREAT | O_TRUNC, 0644, data, why);
+}
+
+bool platform_write_durable_from(const std::string& path, const std::function<long(char*, size_t)>& fill,
+                                 std::string* why) {
+    return write_synced_from(path, O_CREAT | O_TRUNC, 0644, fill, why);
 }
 
 bool platform_write_private(const std::string& path, const std::string& data, std::string* why) {

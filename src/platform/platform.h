@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ int  platform_console_read_key();
 void platform_console_wait_key(int ms);
 void platform_console_flush_keys();
 int  platform_console_poll_fd();
+// Sends on what the screen holds back; the key waits and the way out do it
+// themselves, the pauses call it.
+void platform_console_flush();
 
 // ---------------------------------------------------------------------------
 // The caller's line: what the UART and its interrupt did on the PC, for each of
@@ -187,6 +191,11 @@ bool platform_rename(const std::string& from, const std::string& to, std::string
 // Writes `data` whole to `path` (created or truncated) and flushes it to disk.
 // On any failure removes the file and returns false with the reason in `why`.
 bool platform_write_durable(const std::string& path, const std::string& data, std::string* why);
+// The same, for a file too large to build in memory: `fill` puts up to `room`
+// bytes of it at `buf` and returns how many, 0 at its end, or -1 when its
+// source failed. The pieces go through one fixed buffer.
+bool platform_write_durable_from(const std::string& path, const std::function<long(char* buf, size_t room)>& fill,
+                                 std::string* why);
 // Makes `from` the new `to` and keeps the previous `to` as `bak`, in the order
 // that never leaves `to` missing or partial; then syncs the directory.
 bool platform_replace_keeping_backup(const std::string& from, const std::string& to,
