@@ -5,12 +5,41 @@
 #include "term/term.h"
 #include "world/record_io.h"
 
+#include <cstring>
+
+namespace {
+
+// The record's text fields in file order, each with its width.
+template <class Record, class Each>
+void fields_in_file_order(Record& m, Each each) {
+    each(m.recipient, sizeof m.recipient);
+    each(m.date, sizeof m.date);
+    for (auto& line : m.lines) each(line, sizeof line);
+    each(m.sender, sizeof m.sender);
+}
+
+}  // namespace
+
+void message_from_bytes(const char* bytes, message_record& m) {
+    fields_in_file_order(m, [&bytes](char* field, size_t n) {
+        std::memcpy(field, bytes, n);
+        field[n - 1] = '\0';
+        bytes += n;
+    });
+}
+
+void message_into_bytes(const message_record& m, char* bytes) {
+    fields_in_file_order(m, [&bytes](const char* field, size_t n) {
+        size_t len = field_length(field, n);
+        std::memcpy(bytes, field, len);
+        std::memset(bytes + len, 0, n - len);
+        bytes += n;
+    });
+}
+
 std::string message_bytes(const message_record& m) {
-    std::string out;
-    put_text(out, m.recipient, sizeof m.recipient);
-    put_text(out, m.date, sizeof m.date);
-    for (const auto& line : m.lines) put_text(out, line, sizeof line);
-    put_text(out, m.sender, sizeof m.sender);
+    std::string out(MESSAGE_RECORD_SIZE, '\0');
+    message_into_bytes(m, out.data());
     return out;
 }
 
@@ -20,12 +49,10 @@ void set_line(message_record& m, int i, const char* text) { set_field(m.lines[i]
 void set_sender(message_record& m, const char* text) { set_field(m.sender, sizeof m.sender, text); }
 
 bool read_message(std::FILE* f, message_record& m) {
-    field_reader in{f};
-    in.text(m.recipient, sizeof m.recipient);
-    in.text(m.date, sizeof m.date);
-    for (auto& line : m.lines) in.text(line, sizeof line);
-    in.text(m.sender, sizeof m.sender);
-    return in.ok;
+    char bytes[MESSAGE_RECORD_SIZE];
+    if (std::fread(bytes, 1, sizeof bytes, f) != sizeof bytes) return false;
+    message_from_bytes(bytes, m);
+    return true;
 }
 
 bool write_message(std::FILE* f, const message_record& m) { return put_file(f, message_bytes(m)); }

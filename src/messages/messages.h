@@ -26,6 +26,9 @@ bool read_message(std::FILE* f, message_record& m);
 bool write_message(std::FILE* f, const message_record& m);
 // The 247 bytes of the record in file order.
 std::string message_bytes(const message_record& m);
+// The same bytes read into a record and written from one, in place.
+void message_from_bytes(const char* bytes, message_record& m);
+void message_into_bytes(const message_record& m, char* bytes);
 // Appends one message to tv2/messages.tvl; a message that cannot be written
 // is lost, with a line in the log.
 void post_message(const message_record& m);

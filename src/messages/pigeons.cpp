@@ -12,16 +12,26 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string upper(const char* s) {
-    std::string out(s);
-    for (char& c : out) c = char(std::toupper((unsigned char)c));
+// A recipient as pigeons are compared: in upper case, cut to the field.
+struct upper_name {
+    char text[64];
+};
+
+upper_name upper(const char* s) {
+    upper_name out{};
+    size_t n = 0;
+    for (; s[n] && n + 1 < sizeof out.text; ++n) out.text[n] = char(std::toupper((unsigned char)s[n]));
+    out.text[n] = '\0';
     return out;
 }
+
+bool is(const upper_name& name, const char* text) { return std::strcmp(name.text, text) == 0; }
 
 // The body of a pigeon under its heading: four centred lines, the sender.
 void show_body(const message_record& m, const char* heading) {
@@ -36,19 +46,31 @@ void show_body(const message_record& m, const char* heading) {
 }
 
 // A pigeon is addressed to the title the caller holds now, or to the other
-// he may have held: a King still gets what was sent to him as a Lord.
-bool addressed_to_caller(const std::string& recipient) {
+// he may have held: a King still gets what was sent to him as a Lord. Both are
+// put in upper case once for the whole reading.
+struct caller_titles {
+    upper_name mine, other;
+};
+
+caller_titles titles_of_caller() {
     bool male = current_player.flags & FLAG_MALE;
-    std::string name = current_player.game_name;
-    std::string mine = std::string(player_title_word) + " " + name;
-    std::string other;
-    if (is_monarch(current_player))
-        other = (male ? "Lord " : "Lady ") + name;
-    else
-        other = (male ? "King " : "Queen ") + name;
-    return recipient == upper(mine.c_str()) || recipient == "MY SUBJECTS" ||
-           recipient == "PUBLIC NOTICE" || recipient == upper(other.c_str());
+    const char* other_word = is_monarch(current_player) ? (male ? "Lord" : "Lady") : (male ? "King" : "Queen");
+    char title[64];
+    caller_titles out;
+    std::snprintf(title, sizeof title, "%s %s", player_title_word, current_player.game_name);
+    out.mine = upper(title);
+    std::snprintf(title, sizeof title, "%s %s", other_word, current_player.game_name);
+    out.other = upper(title);
+    return out;
 }
+
+bool addressed_to(const caller_titles& caller, const upper_name& recipient) {
+    return is(recipient, caller.mine.text) || is(recipient, "MY SUBJECTS") || is(recipient, "PUBLIC NOTICE") ||
+           is(recipient, caller.other.text);
+}
+
+// A week is all a public notice gets, whoever happens to be reading.
+bool stale_notice(const upper_name& recipient, int age) { return is(recipient, "PUBLIC NOTICE") && age > 7; }
 
 // The sysop or the addressee keeps a pigeon or strikes it; answers the choice.
 int save_or_delete(bool notice, int age, bool& changed) {
@@ -74,10 +96,9 @@ int save_or_delete(bool notice, int age, bool& changed) {
 }
 
 // Shows one pigeon meant for the caller and lets him deal with it.
-int deliver(const message_record& m, int age, bool& changed) {
-    std::string recipient = upper(m.recipient);
-    bool notice = recipient == "PUBLIC NOTICE";
-    bool to_subjects = recipient == "MY SUBJECTS";
+int deliver(const message_record& m, const upper_name& recipient, int age, bool& changed) {
+    bool notice = is(recipient, "PUBLIC NOTICE");
+    bool to_subjects = is(recipient, "MY SUBJECTS");
     print_text("\n");
     char heading[96];
     if (!notice) {
@@ -106,33 +127,50 @@ void show_message(const message_record& m) {
     show_body(m, heading);
 }
 
+// The reading goes through the file once, a record at a time, and holds only
+// the places of the pigeons the caller struck; when anything went, a second
+// pass copies the rest through a fixed buffer. So a loft of any size costs
+// the same memory.
 void read_messages() {
     std::string path = std::string(DATA_DIR) + "messages.tvl";
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return;
-    std::vector<message_record> records;
+    caller_titles caller = titles_of_caller();
+    int now = day_number(today);
+    bool changed = false;
+    long count = 0;
+    std::vector<long> struck;   // places the caller deleted, in file order
     message_record m;
-    while (read_message(f, m)) records.push_back(m);
+    for (; read_message(f, m); ++count) {
+        int age = now - day_number(m.date);
+        set_color(15);
+        upper_name recipient = upper(m.recipient);
+        int choice = 0;
+        if (addressed_to(caller, recipient)) choice = deliver(m, recipient, age, changed);
+        if (stale_notice(recipient, age))
+            changed = true;
+        else if (choice == 'd')
+            struck.push_back(count);
+    }
     std::fclose(f);
-    if (records.empty()) {
+    if (count == 0) {
         platform_remove(path);
         return;
     }
-    int now = day_number(today);
-    bool changed = false;
-    std::string kept;
-    for (const message_record& r : records) {
-        int age = now - day_number(r.date);
-        set_color(15);
-        std::string recipient = upper(r.recipient);
-        int choice = 0;
-        if (addressed_to_caller(recipient)) choice = deliver(r, age, changed);
-        // A week is all a public notice gets, whoever happens to be reading.
-        if (recipient == "PUBLIC NOTICE" && age > 7) {
-            choice = 'd';
-            changed = true;
+    if (!changed) return;
+    size_t next_struck = 0;
+    // A record's fields are written back as the game writes them, so the copy
+    // holds exactly what a fresh file of the kept pigeons would.
+    rewrite_records(path, std::string(DATA_DIR) + "messages.new", MESSAGE_RECORD_SIZE, [&](char* bytes, long index) {
+        if (next_struck < struck.size() && struck[next_struck] == index) {
+            ++next_struck;
+            return false;
         }
-        if (choice != 'd' && age < 31) kept += message_bytes(r);
-    }
-    if (changed) replace_by_copy(path, std::string(DATA_DIR) + "messages.new", kept);
+        message_record r;
+        message_from_bytes(bytes, r);
+        int age = now - day_number(r.date);
+        if (stale_notice(upper(r.recipient), age) || age >= 31) return false;
+        message_into_bytes(r, bytes);
+        return true;
+    });
 }

@@ -33,6 +33,7 @@ double real_seconds() {
 
 void real_pause_ms(int ms) {
     if (ms <= 0) return;
+    platform_console_flush();   // what was shown before a pause is seen during it
     std::this_thread::sleep_for(std::chrono::microseconds(long(ms * 1000.0 / clock_scale())));
 }
 

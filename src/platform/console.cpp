@@ -33,7 +33,29 @@ void write_all(int fd, const char* p, size_t n) {
     }
 }
 
-void tty_write(const char* text, size_t n) { write_all(STDOUT_FILENO, text, n); }
+// The sysop's screen is written in runs: what the door shows between two key
+// waits goes out in as few writes as fit this buffer, not a write a line. It
+// is emptied before every wait for a key, every pause and the way out, so the
+// screen never lags behind a caller's prompt.
+char   screen_run[8192];
+size_t screen_held = 0;
+
+void flush_screen() {
+    if (screen_held == 0) return;
+    size_t n = screen_held;
+    screen_held = 0;
+    write_all(STDOUT_FILENO, screen_run, n);
+}
+
+void tty_write(const char* text, size_t n) {
+    if (screen_held + n > sizeof screen_run) flush_screen();
+    if (n > sizeof screen_run) {
+        write_all(STDOUT_FILENO, text, n);
+        return;
+    }
+    std::memcpy(screen_run + screen_held, text, n);
+    screen_held += n;
+}
 
 // The PC colour order (blue before red) differs from ANSI's, hence the table.
 const int ansi_colour[8] = {30, 34, 32, 36, 31, 35, 33, 37};
@@ -42,13 +64,14 @@ void tty_set_attr(int attribute) {
     char seq[32];
     int n = std::snprintf(seq, sizeof seq, "\033[0;%s%s%dm", (attribute & 0x80) ? "5;" : "",
                           (attribute & 0x08) ? "1;" : "", ansi_colour[attribute & 7]);
-    write_all(STDOUT_FILENO, seq, size_t(n));
+    tty_write(seq, size_t(n));
 }
 
-void tty_clear() { write_all(STDOUT_FILENO, "\033[2J\033[H", 7); }
-void tty_bell() { write_all(STDOUT_FILENO, "\a", 1); }
+void tty_clear() { tty_write("\033[2J\033[H", 7); }
+void tty_bell() { tty_write("\a", 1); }
 
 int tty_read_key() {
+    flush_screen();
     if (keyboard_ended) return KEY_EOF;
     pollfd p{STDIN_FILENO, POLLIN, 0};
     int r = ::poll(&p, 1, 0);
@@ -62,6 +85,7 @@ int tty_read_key() {
 }
 
 void tty_wait_key(int ms) {
+    flush_screen();
     if (keyboard_ended) return;
     pollfd p{STDIN_FILENO, POLLIN, 0};
     ::poll(&p, 1, ms);   // EINTR from a signal simply ends the wait early
@@ -71,7 +95,11 @@ void tty_flush_keys() {
     if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
-int tty_poll_fd() { return keyboard_ended ? -1 : STDIN_FILENO; }
+// Asked for just before the line's wait polls the keyboard too.
+int tty_poll_fd() {
+    flush_screen();
+    return keyboard_ended ? -1 : STDIN_FILENO;
+}
 
 const console_backend terminal_backend = {tty_write, tty_set_attr, tty_clear, tty_bell,
                                           tty_read_key, tty_wait_key, tty_flush_keys,
@@ -120,11 +148,14 @@ void platform_console_start() {
 }
 
 void platform_console_restore() {
+    flush_screen();
     if (raw_mode_on) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
         raw_mode_on = false;
     }
 }
+
+void platform_console_flush() { flush_screen(); }
 
 void platform_console_silence(bool s) { silent = s; }
 bool platform_console_silenced() { return silent; }

@@ -192,6 +192,31 @@ bool platform_write_durable(const std::string& path, const std::string& data, st
     return write_synced(path, O_CREAT | O_TRUNC, 0644, data, why);
 }
 
+bool platform_write_durable_from(const std::string& path, const std::function<long(char*, size_t)>& fill,
+                                 std::string* why) {
+    int fd = faulted(file_step::create) ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (why) *why = errno_text("create");
+        return false;
+    }
+    static char piece[1 << 16];
+    bool ok = true;
+    while (ok) {
+        long got = fill(piece, sizeof piece);
+        if (got == 0) break;
+        if (got < 0) {
+            if (why) *why = "the source could not be read";
+            ok = false;
+            break;
+        }
+        ok = write_all(fd, std::string(piece, size_t(got)), why);
+    }
+    if (!ok) ::close(fd);
+    else ok = sync_and_close(fd, why);
+    if (!ok) ::unlink(path.c_str());
+    return ok;
+}
+
 bool platform_write_private(const std::string& path, const std::string& data, std::string* why) {
     // Only its owner may read it, from the first byte on; an existing file is never reused.
     if (!write_synced(path, O_CREAT | O_EXCL, 0600, data, why)) return false;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ int  platform_console_read_key();
 void platform_console_wait_key(int ms);
 void platform_console_flush_keys();
 int  platform_console_poll_fd();
+// Sends on what the screen holds back; the key waits and the way out do it
+// themselves, the pauses call it.
+void platform_console_flush();
 
 // ---------------------------------------------------------------------------
 // The caller's line: what the UART and its interrupt did on the PC, for each of
@@ -217,6 +221,11 @@ std::FILE* platform_open_bytes(const std::string& bytes);
 bool platform_read_file(const std::string& path, std::string& out);
 // The directory part of a path ("." for a bare name).
 std::string platform_dir_of(const std::string& path);
+// The same, for a file too large to build in memory: `fill` puts up to `room`
+// bytes of it at `buf` and returns how many, 0 at its end, or -1 when its
+// source failed. The pieces go through one fixed buffer.
+bool platform_write_durable_from(const std::string& path, const std::function<long(char* buf, size_t room)>& fill,
+                                 std::string* why);
 // Takes the exclusive lock on `path` (a file or a directory; nothing is
 // created) for the rest of the program, waiting up to wait_ms for another holder to let go. False when
 // another process still holds it. Called once by the start-up.

@@ -220,6 +220,7 @@ void capture_fief() {
         return;
     }
     int won = 0;
+    bool move_paid = false;
     if (city_has_owner(city) && std::strcmp(owner, monarch_name) != 0) {
         if (std::strcmp(owner, player_title(current_player).text) != 0) won = attack(owner);
     } else {
@@ -227,18 +228,23 @@ void capture_fief() {
         show_text_message(0, "PLOWSHARES", false);
         int r = random_below(9) + 2;
         if (current_player.knights < r) {
+            spend_moves(1);   // spent before the key wait: a hang-up there still pays it
             print_text("They have proven to be too powerful for thy small band of warriors.\n");
             print_fmt("Thou art driven from %s and thou art\n", county.county_name);
             print_text("lucky to escape with thy life!\n");
             press_a_key();
-            spend_moves(1);
             return;
         }
         show_text_message(0, "BEATEM", false);
         print_text("\n");
         decide_leaders(city);
         print_text("\n");
+        // The city is the taker's before the next key wait, so a caller gone
+        // there keeps what he won.
         county.guards = 0;
+        std::snprintf(city.owner, sizeof city.owner, "%s", royal ? "" : player_title(current_player).text);
+        spend_moves(1);
+        move_paid = true;
         won = 1;
         if (current_player.knights > 0) {
             print_text("It would be wise to post a guard, Sire\n");
@@ -248,12 +254,12 @@ void capture_fief() {
         }
         press_a_key();
     }
+    if (!move_paid) spend_moves(1);   // before the garrison's questions, which wait on the caller
     if (won) {
         county.guards = 0;
         std::snprintf(city.owner, sizeof city.owner, "%s", royal ? "" : player_title(current_player).text);
         if (!royal && current_player.knights > 0) post_city_guard();
     }
-    spend_moves(1);
 }
 
 void hunt_noble() {

@@ -33,16 +33,20 @@ int roll_of_nobles(player_record** order, rank_stats* stats) {
     return n;
 }
 
-std::string without_newlines(const char* s) {
-    std::string out;
-    for (; *s; ++s)
-        if (*s != '\n') out += *s;
+// A name field with any newline taken out, into `out` of the field's size.
+template <size_t N>
+const char* without_newlines(const char (&name)[N], char (&out)[N]) {
+    size_t n = 0;
+    for (size_t i = 0; i < N && name[i]; ++i)
+        if (name[i] != '\n') out[n++] = name[i];
+    out[n < N ? n : N - 1] = 0;
     return out;
 }
 
 // One line of the roll, "\n" ended, as both the screen and the bulletins show it.
 std::string roll_line(const player_record& p, const rank_stats& s) {
-    bool alike = names_match(without_newlines(p.game_name).c_str(), without_newlines(p.bbs_name).c_str());
+    char game[sizeof p.game_name], bbs[sizeof p.bbs_name];
+    bool alike = names_match(without_newlines(p.game_name, game), without_newlines(p.bbs_name, bbs));
     const char* situation = std::strcmp(p.location, "M5") == 0 ? "In Camelot" : "Questing  ";
     char line[128];
     std::snprintf(line, sizeof line, "%-36.36s %c  %6ld      %s      %2u\n", player_title(p).text,

@@ -5,6 +5,8 @@
 #include "call/call.h"
 #include "platform/platform.h"
 
+#include <cstdio>
+
 void log_file_failure(const std::string& what, const std::string& path, const std::string& why,
                       const char* tail) {
     std::string line = what + " " + path + " (" + why + ")" + tail;
@@ -60,6 +62,43 @@ bool replace_by_copy(const std::string& live, const std::string& copy, const std
         log_file_failure("Could not rewrite", live, why);
         return false;
     }
+    if (!platform_rename(copy, live, &why)) {
+        platform_remove(copy);
+        log_file_failure("Could not rewrite", live, why);
+        return false;
+    }
+    sync_dir_of(live);
+    return true;
+}
+
+bool rewrite_records(const std::string& live, const std::string& copy, size_t size,
+                     const std::function<bool(char* record, long index)>& keep) {
+    std::FILE* in = std::fopen(live.c_str(), "rb");
+    if (!in) {
+        log_file_failure("Could not rewrite", live, "it cannot be read");
+        return false;
+    }
+    long index = 0, kept = 0;
+    // Each record is read straight into the piece being written, and stays
+    // there only when it is kept.
+    auto fill = [&](char* buf, size_t room) -> long {
+        size_t put = 0;
+        while (put + size <= room && std::fread(buf + put, 1, size, in) == size)
+            if (keep(buf + put, index++)) {
+                put += size;
+                ++kept;
+            }
+        if (put == 0 && std::ferror(in)) return -1;
+        return long(put);
+    };
+    std::string why;
+    bool written = platform_write_durable_from(copy, fill, &why);
+    std::fclose(in);
+    if (!written) {
+        log_file_failure("Could not rewrite", live, why);
+        return false;
+    }
+    if (kept == 0) return replace_by_copy(live, copy, "");
     if (!platform_rename(copy, live, &why)) {
         platform_remove(copy);
         log_file_failure("Could not rewrite", live, why);

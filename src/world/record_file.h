@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // Appends one record of `size` bytes to `path` (created when absent). A file
@@ -20,6 +21,16 @@ bool append_record(const std::string& path, size_t size, const std::string& byte
 // holds exactly `kept`.
 bool replace_by_copy(const std::string& live, const std::string& copy, const std::string& kept,
                      bool keep_empty = false);
+
+// The rewrite by copy for a file too large to hold: every whole record of
+// `live` (`size` bytes each) is read through a fixed buffer and handed to
+// `keep` with its place in the file (from 0); keep may mend the bytes in place
+// and says whether the record stays. The kept ones go to `copy`, flushed, and
+// the copy takes the name of `live`; with nothing kept both files are removed.
+// A torn last record is dropped. On any failure the live file stays as it was,
+// the copy is removed, and the log says why.
+bool rewrite_records(const std::string& live, const std::string& copy, size_t size,
+                     const std::function<bool(char* record, long index)>& keep);
 
 // Before a pass that rewrites `live` through `copy` begins: true when the copy
 // can be created (it is not left behind). False, with one log line, when it

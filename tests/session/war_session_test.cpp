@@ -8,6 +8,7 @@
 #include "world/players.h"
 #include "kingdom_files.h"
 
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -22,21 +23,28 @@ bool press_on_until(session& s, const std::string& text) {
     return s.seen(text);
 }
 
-}  // namespace
-
-TEST(war_session, a_free_city_taken_from_its_townsfolk_is_the_takers_at_the_save) {
-    kingdom k;
-    ASSERT_TRUE(k.lay_out());
+// The shipped kingdom with Lady Jane and 12 knights standing in Ashford (F4),
+// a free city; false when it cannot be laid out.
+bool jane_at_ashford(kingdom& k) {
+    if (!k.lay_out()) return false;
     std::vector<player_record> users = read_users_file(k.path("tv2/users.tvl"));
-    ASSERT_EQ(users.size(), 1u);
+    if (users.size() != 1) return false;
     std::strcpy(users[0].last_date, "12/22/26");   // the day has turned already
     player_record jane = make_noble("JANE DOE", "Jane", FLAG_EXPERT);
     std::strcpy(jane.last_date, "12/21/26");
-    std::strcpy(jane.location, "F4");               // Ashford, a free city
+    std::strcpy(jane.location, "F4");
     jane.knights = 12;
     users.push_back(jane);
     write_users_file(k.path("tv2/users.tvl"), users);
     k.write_dorinfo("JANE", "DOE");
+    return true;
+}
+
+}  // namespace
+
+TEST(war_session, a_free_city_taken_from_its_townsfolk_is_the_takers_at_the_save) {
+    kingdom k;
+    ASSERT_TRUE(jane_at_ashford(k));
 
     session s(k.dir);
     ASSERT_TRUE(press_on_until(s, "Thou art at F4 on a quest for adventure and riches!"));
@@ -70,6 +78,35 @@ TEST(war_session, a_free_city_taken_from_its_townsfolk_is_the_takers_at_the_save
     std::vector<player_record> after = read_users_file(k.path("tv2/users.tvl"));
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[1].knights, 7);
+    EXPECT_EQ(after[1].moves_used, 1);
+}
+
+// The line drops at the key after the townsfolk are beaten: the city she won
+// is hers in the saved kingdom, the move paid, her knights all with her.
+TEST(war_session, a_city_won_from_its_townsfolk_stays_won_when_the_line_drops_at_the_next_key) {
+    kingdom k;
+    ASSERT_TRUE(jane_at_ashford(k));
+
+    session s(k.dir);
+    ASSERT_TRUE(press_on_until(s, "Thou art at F4 on a quest for adventure and riches!"));
+    ASSERT_TRUE(s.expect("Enter Choice : "));
+    s.type("c");
+    ASSERT_TRUE(s.expect("What wilt thou do?"));
+    s.type("k");
+    ASSERT_TRUE(s.expect("It would be wise to post a guard, Sire"));
+    ASSERT_TRUE(s.expect("Press a Key"));
+    ASSERT_TRUE(s.settle());
+    s.signal(SIGHUP);
+    EXPECT_EQ(s.wait_exit(), 0);
+
+    counties_file saved = read_counties_file(k.path("tv2/counties.tvl"));
+    int ashford = saved.index_of("F4");
+    ASSERT_GE(ashford, 0);
+    EXPECT_STREQ(saved.cities[ashford].owner, "Lady Jane");
+    EXPECT_EQ(saved.counties[ashford].guards, 0);
+    std::vector<player_record> after = read_users_file(k.path("tv2/users.tvl"));
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[1].knights, 12);
     EXPECT_EQ(after[1].moves_used, 1);
 }
 

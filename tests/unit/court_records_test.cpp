@@ -166,3 +166,27 @@ TEST_F(record_file, a_failed_rewrite_keeps_the_old_file_whole) {
     EXPECT_TRUE(replace_by_copy("tv2/f.tvl", "tv2/f.new", ""));
     EXPECT_FALSE(platform_file_exists("tv2/f.tvl"));
 }
+
+// The streamed rewrite: each whole record is offered with its place, may be
+// mended in place, and stays only when kept; a torn tail goes; a failure to
+// write keeps the old file whole; nothing kept removes both files.
+TEST_F(record_file, a_streamed_rewrite_keeps_mends_and_drops_records) {
+    std::strcpy(door.log_path, "sysmsgs.tv2");
+    write("tv2/f.tvl", "aaaabbbbccccdd");
+    auto odd_ones_mended = [](char* record, long index) {
+        record[0] = 'X';
+        return index % 2 == 1;
+    };
+    fail_next_writes(1);
+    EXPECT_FALSE(rewrite_records("tv2/f.tvl", "tv2/f.new", 4, odd_ones_mended));
+    EXPECT_EQ(read("tv2/f.tvl"), "aaaabbbbccccdd");
+    EXPECT_FALSE(platform_file_exists("tv2/f.new"));
+    EXPECT_NE(read("sysmsgs.tv2").find("Could not rewrite tv2/f.tvl"), std::string::npos);
+
+    EXPECT_TRUE(rewrite_records("tv2/f.tvl", "tv2/f.new", 4, odd_ones_mended));
+    EXPECT_EQ(read("tv2/f.tvl"), "Xbbb");
+    EXPECT_FALSE(platform_file_exists("tv2/f.new"));
+    EXPECT_TRUE(rewrite_records("tv2/f.tvl", "tv2/f.new", 4, [](char*, long) { return false; }));
+    EXPECT_FALSE(platform_file_exists("tv2/f.tvl"));
+    EXPECT_FALSE(platform_file_exists("tv2/f.new"));
+}

@@ -6,6 +6,7 @@
 #include "world/players.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -167,6 +168,89 @@ TEST_F(pigeons, what_a_kept_pigeon_is_told_by_its_age) {
         EXPECT_EQ(platform_file_exists("tv2/messages.tvl"), c.file_kept);
         if (c.file_kept) EXPECT_EQ(read("tv2/messages.tvl"), file);
     }
+}
+
+namespace {
+
+// FNV-1a: a short fingerprint of a whole file or screen, to compare a large
+// reading with the one recorded when the file was still read whole.
+uint64_t fingerprint(const std::string& bytes) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+// Twenty thousand pigeons from a fixed little generator: mostly for others,
+// some for Bors under each of his titles and spellings, notices and decrees,
+// dates from a fortnight ahead to seven weeks back, and a few nonsense dates.
+std::string crowded_loft() {
+    const char* to[] = {"LADY GWEN", "KING ARTHUR", "LORD KAY", "LADY ELAINE", "LORD BORS", "Lord Bors",
+                        "KING BORS", "lord bors", "MY SUBJECTS", "PUBLIC NOTICE", "LORD BORSE", "LADY BORS"};
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    std::string out;
+    for (int i = 0; i < 20000; ++i) {
+        uint32_t pick = next(1000);
+        const char* recipient = pick < 992 ? to[next(4)] : to[4 + (pick - 992)];
+        char date[16], line[41];
+        int back = int(next(64)) - 14;   // days before 12/22/26
+        if (next(500) == 0)
+            std::snprintf(date, sizeof date, "13/%u/26", next(99));
+        else if (back <= 0)
+            std::snprintf(date, sizeof date, back > -10 ? "12/%d/26" : "1/%d/27", back > -10 ? 22 - back : -back - 9);
+        else if (back <= 21)
+            std::snprintf(date, sizeof date, "12/%d/26", 22 - back);
+        else if (back <= 51)
+            std::snprintf(date, sizeof date, "11/%d/26", 52 - back);
+        else
+            std::snprintf(date, sizeof date, "10/%d/26", 83 - back);
+        std::snprintf(line, sizeof line, "Pigeon %d of the great flock.", i);
+        out += message_bytes(pigeon(recipient, date, line, i % 3 ? "Lady Gwen" : "King Arthur"));
+    }
+    return out;
+}
+
+}  // namespace
+
+// A loft of 20,000 pigeons read by Lord Bors (saving some, striking others),
+// then by Bors crowned, then twice by the sysop, the last time striking
+// nothing: the file each reading leaves and the screen it shows are those
+// recorded from the reading that held the whole file in memory.
+TEST_F(pigeons, a_crowded_loft_is_read_saved_and_expired_as_it_always_was) {
+    std::string mixed, keeping;
+    for (int i = 0; i < 1500; ++i) mixed += i % 3 ? "s " : "d";
+    for (int i = 0; i < 1500; ++i) keeping += "s ";
+    write("tv2/messages.tvl", crowded_loft());
+    struct {
+        size_t size;
+        uint64_t file, screen;
+    } expected[] = {
+        {3491839, 0x52bfdbdd3e4b1608ull, 0x6c5ce3e57f93f9a3ull},
+        {3488875, 0x2ef5cbe2609d0beeull, 0x5992c3b6f0ef6716ull},
+        {3485417, 0x4a873ae32c59bc07ull, 0xa3e2921b24ee37ecull},
+        {3485417, 0x4a873ae32c59bc07ull, 0x62092352498ad094ull},
+    };
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) crown_bors();
+        if (round == 2) door.is_sysop = true;
+        script_console_start(round == 3 ? keeping : mixed);
+        struct stat before {};
+        ::stat("tv2/messages.tvl", &before);
+        read_messages();
+        struct stat after {};
+        ::stat("tv2/messages.tvl", &after);
+        // Only a reading that struck something writes the file anew.
+        EXPECT_EQ(before.st_ino == after.st_ino, round == 3);
+        std::string file = read("tv2/messages.tvl");
+        EXPECT_EQ(file.size(), expected[round].size);
+        EXPECT_EQ(fingerprint(file), expected[round].file);
+        EXPECT_EQ(fingerprint(screen()), expected[round].screen);
+    }
+    EXPECT_FALSE(platform_file_exists("tv2/messages.new"));
 }
 
 namespace {

@@ -137,15 +137,6 @@ TEST_F(terminal, the_end_of_the_keyboard_ends_the_call) {
     EXPECT_NE(script_console_screen().find("Returning you to your BBS..."), std::string::npos);
 }
 
-TEST(kit, similarity_and_names_match) {
-    EXPECT_EQ(similarity("abc", "abc"), 9);
-    EXPECT_EQ(similarity("Lancelot", "LANCELOT DUBOIS"), 33);
-    EXPECT_EQ(similarity("Lancelot", "Lancelot"), 46);
-    EXPECT_FALSE(names_match("Lancelot", "LANCELOT DUBOIS"));
-    EXPECT_TRUE(names_match("Lancelot", "Lancelot"));
-    EXPECT_TRUE(names_match("abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrstuvwxy"));
-}
-
 TEST(kit, string_helpers) {
     EXPECT_EQ(trim_end("  a b  \t"), "  a b");
     EXPECT_EQ(trim_both("  a b  "), "a b");

@@ -146,6 +146,8 @@ TEST_F(tv2edit_tool, check_names_the_first_fault_of_each_file) {
         {"textmsg1.tvl", "@@ ALPHA\nnever closed\n", "the block of line 1 is not closed"},
         {"questhlp.tvl", "MENU\n* 1 Of Marching\nNorth is up.\n", "the last topic is not closed"},
         {"intro.tvl", "ok\n" + std::string(80, '='), "line 2: longer than 79 characters"},
+        {"league.cfg", "league 7\nboard 1\ninbound /in\noutbound /out\nmember 1 bogus - Vale\n",
+         "tv2/league.cfg: line 5: not an address"},
     };
     for (const row& r : rows) {
         std::string keep = read(std::string("tv2/") + r.file);

@@ -2,6 +2,7 @@
 // it, and the first fault of each named by file, record, field and what is wrong.
 #include "tv2edit.h"
 
+#include "league/league.h"
 #include "platform/platform.h"
 #include "world/counties.h"
 #include "world/kingdom_check.h"
@@ -221,6 +222,20 @@ int check_kingdom(const std::string& dir) {
             std::printf("tv2/%s: sound\n", c.name);
         } else {
             std::printf("tv2/%s: %s\n", c.name, fault.c_str());
+            ++faults;
+        }
+    }
+    // The league's settings are edited by hand too; the door, meeting a fault
+    // there, quietly plays alone, so the sysop hears of it here.
+    std::string league_path = dir + "/tv2/league.cfg";
+    if (platform_file_exists(league_path)) {
+        league_config cfg;
+        std::string why;
+        if (read_league_config(league_path, cfg, why)) {
+            std::printf("tv2/league.cfg: sound\n");
+        } else {
+            if (why.compare(0, league_path.size() + 1, league_path + " ") == 0) why.erase(0, league_path.size() + 1);
+            std::printf("tv2/league.cfg: %s\n", why.c_str());
             ++faults;
         }
     }
