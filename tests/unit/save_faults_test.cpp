@@ -204,6 +204,10 @@ TEST_F(save_faults, every_rewrite_and_append_under_every_fault_keeps_its_file_wh
         std::string live = name, copy = live.substr(0, live.size() - 4) + ".new";
         sweep_rewrite(*this, name, four, [&] { replace_by_copy(live, copy, three); }, three, copy.c_str());
     }
+    // The streaming rewrite of a file too large to hold: the first record goes.
+    sweep_rewrite(*this, "tv2/messages.tvl", four,
+                  [] { rewrite_records("tv2/messages.tvl", "tv2/messages.new", 10, [](char*, long i) { return i > 0; }); },
+                  std::string(30, 'a'), "tv2/messages.new");
     // An append, and an append that must first cut a torn tail.
     sweep_rewrite(*this, "tv2/monarchs.tvl", four, [] { append_record("tv2/monarchs.tvl", 10, "0123456789"); },
                   four + "0123456789", "tv2/monarchs.tvl.new");
