@@ -52,6 +52,14 @@ void fill_in_flight(line_link& line, port_state& port) {
     line.in_flight.swap(line.replies);
     line.replies.clear();
     line.in_flight_at = 0;
+    if (!line.telnet) {
+        // Nothing to escape: the queue's bytes go across as they stand.
+        size_t at = line.in_flight.size();
+        if (at >= WRITE_CHUNK) return;
+        line.in_flight.resize(WRITE_CHUNK);
+        line.in_flight.resize(at + port_take_run(port, line.in_flight.data() + at, WRITE_CHUNK - at));
+        if (line.in_flight.size() > at || port.urgent < 0) return;
+    }
     int byte;
     while (line.in_flight.size() < WRITE_CHUNK && (byte = port_take_for_transmitter(port)) >= 0) {
         if (line.telnet)

@@ -2,6 +2,8 @@
 // interrupt handler and the program's side of the driver kept them.
 #include "serial/queues.h"
 
+#include <cstring>
+
 namespace {
 
 bool ring_init(byte_ring& r, unsigned size) {
@@ -20,18 +22,32 @@ void ring_empty(byte_ring& r) {
 
 bool ring_full(const byte_ring& r) { return r.count >= int(r.size); }
 
+// A step past the end wraps to the start: a compare, not a division per byte.
+uint16_t next(const byte_ring& r, uint16_t at) { return at + 1 >= r.size ? 0 : uint16_t(at + 1); }
+
 void ring_put(byte_ring& r, uint8_t byte) {
     r.buffer[r.head] = byte;
-    r.head = uint16_t((r.head + 1) % r.size);
+    r.head = next(r, r.head);
     ++r.count;
 }
 
 int ring_take(byte_ring& r) {
     if (r.count <= 0) return -1;
     int byte = r.buffer[r.tail];
-    r.tail = uint16_t((r.tail + 1) % r.size);
+    r.tail = next(r, r.tail);
     --r.count;
     return byte;
+}
+
+// The longest stretch from `at` that does not wrap, at most n bytes.
+size_t stretch(const byte_ring& r, uint16_t at, size_t n) {
+    size_t to_end = size_t(r.size) - at;
+    return n < to_end ? n : to_end;
+}
+
+uint16_t advanced(const byte_ring& r, uint16_t at, size_t n) {
+    size_t to = at + n;
+    return uint16_t(to >= r.size ? to - r.size : to);
 }
 
 }  // namespace
@@ -83,6 +99,34 @@ int port_send(port_state& p, int byte) {
     if (ring_full(p.tx)) return -1;
     ring_put(p.tx, uint8_t(byte));
     return 0;
+}
+
+int port_send_run(port_state& p, const uint8_t* bytes, int n) {
+    size_t room = size_t(int(p.tx.size) - p.tx.count);
+    size_t left = n > 0 ? (size_t(n) < room ? size_t(n) : room) : 0;
+    size_t put = 0;
+    while (put < left) {
+        size_t k = stretch(p.tx, p.tx.head, left - put);
+        std::memcpy(p.tx.buffer.data() + p.tx.head, bytes + put, k);
+        p.tx.head = advanced(p.tx, p.tx.head, k);
+        put += k;
+    }
+    p.tx.count = int16_t(p.tx.count + int(put));
+    return int(put);
+}
+
+size_t port_take_run(port_state& p, uint8_t* out, size_t most) {
+    if (p.urgent >= 0 || (p.xon_xoff && p.tx_paused)) return 0;
+    size_t left = size_t(p.tx.count) < most ? size_t(p.tx.count) : most;
+    size_t taken = 0;
+    while (taken < left) {
+        size_t k = stretch(p.tx, p.tx.tail, left - taken);
+        std::memcpy(out + taken, p.tx.buffer.data() + p.tx.tail, k);
+        p.tx.tail = advanced(p.tx, p.tx.tail, k);
+        taken += k;
+    }
+    p.tx.count = int16_t(p.tx.count - int(taken));
+    return taken;
 }
 
 int port_read(port_state& p) {

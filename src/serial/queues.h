@@ -5,6 +5,7 @@
 // the UART's interrupt handler once ran. Used by the driver (serial/) only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,11 @@ int port_take_for_transmitter(port_state& p);
 
 // The program's side of the queues (the operations of serial.h).
 int port_send(port_state& p, int byte);        // 0, or -1 when the queue is full
+// As many of n bytes as the queue has room for, in order; how many it took.
+int port_send_run(port_state& p, const uint8_t* bytes, int n);
+// Up to `most` queued bytes into out, as the transmitter takes them one by one,
+// when no XON or XOFF waits to go first and the caller has not paused us; how many.
+size_t port_take_run(port_state& p, uint8_t* out, size_t most);
 int port_read(port_state& p);                  // next byte, or -1
 int port_peek(const port_state& p);            // next byte left queued, or -1
 void port_flush_rx(port_state& p);

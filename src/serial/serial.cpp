@@ -173,12 +173,13 @@ int serial_send(int port, int byte) {
 int serial_send_run(int port, const unsigned char* bytes, int n) {
     open_line* o = find(port);
     if (!o) return -1;
-    int queued = 0;
-    for (; queued < n; ++queued)
-        if (port_send(o->state, bytes[queued]) != 0) {
-            pump(o->line, o->state, false, 0);   // the line takes what it can to make room
-            if (port_send(o->state, bytes[queued]) != 0) break;
-        }
+    int queued = port_send_run(o->state, bytes, n);
+    while (queued < n) {
+        pump(o->line, o->state, false, 0);   // the line takes what it can to make room
+        int more = port_send_run(o->state, bytes + queued, n - queued);
+        if (more == 0) break;
+        queued += more;
+    }
     pump(o->line, o->state, false, 0);
     return queued;
 }
