@@ -20,6 +20,7 @@ class arrival_kingdom : public in_kingdom {
 protected:
     void SetUp() override {
         in_kingdom::SetUp();
+        start_scripted_clock();
         std::strcpy(door.log_path, "sysmsgs.tv2");
         std::strcpy(door.user_name, "JOHN DOE");
         std::strcpy(today, "12/22/26");

@@ -17,6 +17,7 @@ class in_camelot : public in_kingdom {
 protected:
     void SetUp() override {
         in_kingdom::SetUp();
+        start_scripted_clock();
         door.seconds_allowed = 3600;
         std::string data = std::string(TV2_SOURCE_DIR) + "/data/";
         write("tv2/textmsg.tvl", read(data + "textmsg/40-camelot.txt"));

@@ -5,6 +5,7 @@
 #include "call/call.h"
 #include "kingdom/kingdom.h"
 #include "faults/file_faults.h"
+#include "platform/clock_script.h"
 #include "platform/console_script.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,14 @@ protected:
         reset_session();
         script_console_start("");
     }
+    // For kingdoms played on the scripted console alone: the game's pauses
+    // pass on a clock of the test's own, at once. (Tests of a real line keep
+    // the real clock, which the line's own waits follow.)
+    static void start_scripted_clock() {
+        if (!script_clock_running()) script_clock_start();
+    }
     void TearDown() override {
+        script_clock_stop();
         script_console_stop();
         std::filesystem::current_path(old_);
         std::error_code ec;

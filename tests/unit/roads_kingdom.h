@@ -20,6 +20,7 @@ class roads_kingdom : public in_kingdom {
 protected:
     void SetUp() override {
         in_kingdom::SetUp();
+        start_scripted_clock();
         assemble("textmsg", "tv2/textmsg.tvl");
         assemble("textmsg1", "tv2/textmsg1.tvl");
         write("tv2/questhlp.tvl", source("data/tv2/questhlp.tvl"));

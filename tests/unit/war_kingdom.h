@@ -22,6 +22,7 @@ class war_kingdom : public in_kingdom {
 protected:
     void SetUp() override {
         in_kingdom::SetUp();
+        start_scripted_clock();
         start_kingdom();
     }
     // The kingdom's start (a table of cases starts each case afresh with it).
