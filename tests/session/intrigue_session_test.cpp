@@ -19,7 +19,8 @@
 
 namespace {
 
-env_list on(const char* date) { return {{"TV2_DATE", date}}; }
+// The den's pause and the carrier's two seconds pass quickly on a faster clock.
+env_list on(const char* date) { return {{"TV2_DATE", date}, {"TV2_CLOCK_SCALE", "20"}}; }
 
 thug_record contract(char kind, int16_t band, const char* hired_on, const char* victim = "John Doe") {
     thug_record t{};

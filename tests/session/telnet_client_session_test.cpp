@@ -65,7 +65,7 @@ struct telnet_board {
             << "#!/bin/sh\n"
             << "printf '2\\r\\n3\\r\\n115200\\r\\nTest Board 1.0\\r\\n9\\r\\nSir " << alias
             << "\\r\\n" << alias << "\\r\\n20\\r\\n60\\r\\n1\\r\\n1\\r\\n' > door32.sys\n"
-            << "TV2_DATE=12/22/2026 TV2_SEED=1 exec '" << TV2_BINARY
+            << "TV2_DATE=12/22/2026 TV2_SEED=1 TV2_CLOCK_SCALE=20 exec '" << TV2_BINARY
             << "' door32.sys 3<&0 0</dev/null >door.out 2>&1\n";
         ::chmod(launcher.c_str(), 0755);
         port = free_port();
