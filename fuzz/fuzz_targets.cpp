@@ -57,31 +57,28 @@ void with_file(const char* relative, const std::string& bytes, const std::string
     fuzz_restore_file(relative);
 }
 
+// John's log-in on the kingdom as the files now stand, which must leave a
+// world the check calls sound.
+void johns_login() {
+    reset_session();
+    std::strcpy(door.user_name, "JOHN DOE");
+    std::strcpy(today, "12/22/26");
+    load_world();
+    login("JOHN DOE");
+    fuzz_expect_sound_world();
+}
+
 void users(const std::string& bytes) {
     fuzz_put_file("tv2/users.tvl", bytes);
     users_findings(bytes);
-    fuzz_run(ENTERS, [] {
-        reset_session();
-        std::strcpy(door.user_name, "JOHN DOE");
-        std::strcpy(today, "12/22/26");
-        load_world();
-        login("JOHN DOE");
-        fuzz_expect_sound_world();
-    });
+    fuzz_run(ENTERS, johns_login);
     fuzz_restore_file("tv2/users.tvl");
 }
 
 void counties(const std::string& bytes) {
     fuzz_put_file("tv2/counties.tvl", bytes);
     counties_fault(bytes);
-    fuzz_run(ENTERS, [] {
-        reset_session();
-        std::strcpy(door.user_name, "JOHN DOE");
-        std::strcpy(today, "12/22/26");
-        load_world();
-        login("JOHN DOE");
-        fuzz_expect_sound_world();
-    });
+    fuzz_run(ENTERS, johns_login);
     fuzz_restore_file("tv2/counties.tvl");
 }
 

@@ -47,6 +47,23 @@ bool append_record(const std::string& path, size_t size, const std::string& byte
     return true;
 }
 
+namespace {
+
+// The whole, flushed copy becomes the live file in one rename; a copy that
+// cannot take the name is removed, and the live file stays as it was.
+bool copy_takes_the_name(const std::string& copy, const std::string& live) {
+    std::string why;
+    if (!platform_rename(copy, live, &why)) {
+        platform_remove(copy);
+        log_file_failure("Could not rewrite", live, why);
+        return false;
+    }
+    sync_dir_of(live);
+    return true;
+}
+
+}  // namespace
+
 bool replace_by_copy(const std::string& live, const std::string& copy, const std::string& kept,
                      bool keep_empty) {
     if (kept.empty() && !keep_empty) {
@@ -62,13 +79,7 @@ bool replace_by_copy(const std::string& live, const std::string& copy, const std
         log_file_failure("Could not rewrite", live, why);
         return false;
     }
-    if (!platform_rename(copy, live, &why)) {
-        platform_remove(copy);
-        log_file_failure("Could not rewrite", live, why);
-        return false;
-    }
-    sync_dir_of(live);
-    return true;
+    return copy_takes_the_name(copy, live);
 }
 
 bool rewrite_records(const std::string& live, const std::string& copy, size_t size,
@@ -99,13 +110,7 @@ bool rewrite_records(const std::string& live, const std::string& copy, size_t si
         return false;
     }
     if (kept == 0) return replace_by_copy(live, copy, "");
-    if (!platform_rename(copy, live, &why)) {
-        platform_remove(copy);
-        log_file_failure("Could not rewrite", live, why);
-        return false;
-    }
-    sync_dir_of(live);
-    return true;
+    return copy_takes_the_name(copy, live);
 }
 
 bool copy_can_be_made(const std::string& live, const std::string& copy) {
