@@ -24,7 +24,8 @@
 namespace {
 
 // A newcomer enrols and reads his screens, then walks Camelot's menu again
-// and again (the map, the rulers, his status), and leaves.
+// and again (the map, the rulers, his status), and leaves. The beggar who
+// stops him at the gate now and then is turned away (see play).
 std::vector<std::string> session_keys() {
     std::vector<std::string> keys = {" ", " ", " ", "y", "Lord\r", "y", "Percival\r", "y", "y", "y",
                                      " ", " ", " ", " ", " ", " "};
@@ -55,13 +56,20 @@ bool in_a_key_wait(pid_t pid) {
     return where.find("poll") != std::string::npos;
 }
 
+// The end of what the door last showed the caller, to see who stops him.
+std::string shown;
+
 void read_what_waits(const std::vector<int>& fds, int ms) {
     std::vector<pollfd> p;
     for (int fd : fds) p.push_back({fd, POLLIN, 0});
     if (::poll(p.data(), p.size(), ms) <= 0) return;
     char buf[8192];
-    for (const pollfd& q : p)
-        if (q.revents & POLLIN) (void)::read(q.fd, buf, sizeof buf);
+    for (const pollfd& q : p) {
+        if (!(q.revents & POLLIN)) continue;
+        ssize_t n = ::read(q.fd, buf, sizeof buf);
+        if (n > 0 && q.fd == fds.front()) shown.append(buf, size_t(n));
+    }
+    if (shown.size() > 4096) shown.erase(0, shown.size() - 256);
 }
 
 // Until the door sits in a key wait with every key read and everything shown.
@@ -115,17 +123,31 @@ run_result play(bool remote) {
         ::execl(TV2_BINARY, TV2_BINARY, (char*)nullptr);
         ::_exit(127);
     }
+    // What the caller sees is read first: the console, or the line he calls on.
     std::vector<int> masters = {console.master, line.master};
+    if (remote) std::swap(masters[0], masters[1]);
     std::vector<int> slaves = {console.slave, line.slave};
-    int typed_on = remote ? line.master : console.master;
+    int typed_on = masters.front();
     r.whole = true;
+    shown.clear();
+    auto type = [&](const std::string& k) {
+        if (!settle(pid, masters, slaves)) return false;
+        shown.clear();
+        if (::write(typed_on, k.data(), k.size()) < 0) return false;
+        ++r.keys;
+        return true;
+    };
     for (const std::string& k : session_keys()) {
+        // The same seed stops both callers at the same gates: both turn him away.
         if (!settle(pid, masters, slaves)) {
             r.whole = false;
             break;
         }
-        if (::write(typed_on, k.data(), k.size()) < 0) break;
-        ++r.keys;
+        if (shown.find("piece of gold?") != std::string::npos && !(type("n") && type(" "))) break;
+        if (!type(k)) {
+            r.whole = false;
+            break;
+        }
     }
     settle(pid, masters, slaves);
     ::kill(pid, SIGHUP);

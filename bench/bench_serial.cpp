@@ -93,7 +93,8 @@ void through_the_driver(long bytes) {
     auto start = steady::now();
     for (long i = 0; i < bytes; ++i)
         while (serial_send(1, 'A' + int(i % 26)) != 0) serial_wait(1, 10);
-    while (serial_tx_count(1) > 0) serial_wait(1, 10);
+    do serial_wait(1, 10);   // a wait hands over what was gathered, as the door's do
+    while (serial_tx_count(1) > 0);
     caller.wait_for(bytes);
     double took = seconds_since(start);
     std::printf("driver:     %ld chars in %.2f s = %.0f chars/s\n", bytes, took, bytes / took);
@@ -110,6 +111,7 @@ void through_print_text(long bytes) {
     auto start = steady::now();
     try {
         for (long i = 0; i < lines; ++i) print_text(line.c_str());
+        serial_wait(1, 0);   // the door's next key wait hands over the rest
     } catch (const call_ended&) {
         std::printf("print_text: the line stalled and the call ended\n");
         return;

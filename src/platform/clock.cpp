@@ -46,7 +46,18 @@ void platform_clock_use(const clock_backend* backend) { active = backend ? backe
 
 double platform_seconds() { return active->seconds(); }
 
-void platform_pause_ms(int ms) { active->pause_ms(ms); }
+namespace {
+
+void (*before_pause)() = nullptr;
+
+}  // namespace
+
+void platform_before_pause(void (*hook)()) { before_pause = hook; }
+
+void platform_pause_ms(int ms) {
+    if (before_pause && ms > 0) before_pause();
+    active->pause_ms(ms);
+}
 
 int platform_real_ms(int ms) {
     if (ms <= 0) return 0;

@@ -13,6 +13,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -27,7 +28,29 @@ struct tty_line {
     bool socket = false;         // written with send(), so a closed peer raises no SIGPIPE
     bool saved_in = false, saved_out = false;   // termios kept for the end
     termios saved_in_termios{}, saved_out_termios{};
+    // Our own handle on a lent terminal or pipe, opened without blocking: a
+    // write to it takes what the line has room for and never holds the door.
+    int  writer_fd = -1;
+    bool writes_wait = false;    // no such handle: writes go in small pieces
+    // A look at the line that found nothing to read, and when (monotonic ns):
+    // a look asked again within QUIET_NS answers the same without a call.
+    int64_t quiet_seen_at = -1;
+    int  modem_seen = 0;
+    int64_t modem_seen_at = -1;
 };
+
+// Within a millisecond the caller cannot have done anything the door would act
+// on differently: a look asked again so soon, with nothing read in between,
+// answers what the last one found.
+constexpr int64_t QUIET_NS = 1000000;
+
+int64_t monotonic_ns() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+bool still_fresh(int64_t seen_at) { return seen_at >= 0 && monotonic_ns() - seen_at < QUIET_NS; }
 
 tty_line lines[4];
 
@@ -135,6 +158,21 @@ void put_back_termios(int fd, bool saved, termios t, bool keep_dtr) {
     ::tcsetattr(fd, TCSANOW, &t);
 }
 
+// A socket is written without blocking call by call, and a device opened here
+// was opened so; a lent terminal or pipe gets a second handle of its own that
+// does not block (the BBS's own handle keeps its settings). A lent file never
+// blocks. Anything else is written a small piece at a time, once the line
+// says it has room.
+void open_writer(tty_line& line, mode_t mode) {
+    if (line.socket || line.owned || S_ISREG(mode)) return;
+    if (S_ISCHR(mode) || S_ISFIFO(mode)) {
+        char path[40];
+        std::snprintf(path, sizeof path, "/proc/self/fd/%d", line.out_fd);
+        line.writer_fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }
+    line.writes_wait = line.writer_fd < 0;
+}
+
 bool tty_open(int port, const std::string& address) {
     tty_line& line = line_of(port);
     line = tty_line{};
@@ -161,7 +199,9 @@ bool tty_open(int port, const std::string& address) {
         line.modem_lines = ::ioctl(fd, TIOCMGET, &bits) == 0;
     }
     struct stat out {};
-    line.socket = ::fstat(line.out_fd, &out) == 0 && S_ISSOCK(out.st_mode);
+    bool seen = ::fstat(line.out_fd, &out) == 0;
+    line.socket = seen && S_ISSOCK(out.st_mode);
+    open_writer(line, seen ? out.st_mode : 0);
     keep_termios(line.in_fd, line.saved_in, line.saved_in_termios);
     if (line.out_fd != line.in_fd)
         keep_termios(line.out_fd, line.saved_out, line.saved_out_termios);
@@ -191,26 +231,38 @@ void tty_set_dtr_rts(int port, bool raised) {
 int tty_modem_lines(int port) {
     tty_line& line = line_of(port);
     if (!line.modem_lines) return LINE_UP;
+    if (still_fresh(line.modem_seen_at)) return line.modem_seen;
     int bits = 0;
     if (::ioctl(line.in_fd, TIOCMGET, &bits) != 0) return 0;
-    return ((bits & TIOCM_CTS) ? 0x10 : 0) | ((bits & TIOCM_DSR) ? 0x20 : 0) |
-           ((bits & TIOCM_RNG) ? 0x40 : 0) | ((bits & TIOCM_CAR) ? 0x80 : 0);
+    line.modem_seen = ((bits & TIOCM_CTS) ? 0x10 : 0) | ((bits & TIOCM_DSR) ? 0x20 : 0) |
+                      ((bits & TIOCM_RNG) ? 0x40 : 0) | ((bits & TIOCM_CAR) ? 0x80 : 0);
+    line.modem_seen_at = monotonic_ns();
+    return line.modem_seen;
 }
 
 constexpr short FAILED = POLLHUP | POLLERR | POLLNVAL;
 
 int tty_wait(int port, int watch, int ms) {
     tty_line& line = line_of(port);
+    // A write that cannot block needs no look first: it takes what fits. Only
+    // a wait that sleeps asks the line to wake it when it has room.
+    bool wants_out = watch & LINE_WRITABLE;
+    bool ask_out = wants_out && (line.writes_wait || ms > 0);
+    int writable = wants_out && !ask_out ? LINE_WRITABLE : 0;
+    bool look_in = watch & LINE_READABLE;
+    if (ms == 0 && !(watch & CONSOLE_KEY) && !ask_out &&
+        (!look_in || still_fresh(line.quiet_seen_at)))
+        return writable;
     pollfd fds[3];
     int n = 0, in_at = -1, out_at = -1, console_at = -1;
-    if (watch & LINE_READABLE) {
+    if (look_in) {
         fds[n] = {line.in_fd, POLLIN, 0};
         in_at = n++;
     }
-    if ((watch & LINE_WRITABLE) && in_at >= 0 && line.out_fd == line.in_fd) {
+    if (ask_out && in_at >= 0 && line.out_fd == line.in_fd) {
         fds[in_at].events |= POLLOUT;
         out_at = in_at;
-    } else if (watch & LINE_WRITABLE) {
+    } else if (ask_out) {
         fds[n] = {line.out_fd, POLLOUT, 0};
         out_at = n++;
     }
@@ -219,7 +271,7 @@ int tty_wait(int port, int watch, int ms) {
         fds[n] = {console_fd, POLLIN, 0};
         console_at = n++;
     }
-    if (::poll(fds, nfds_t(n), platform_real_ms(ms)) <= 0) return 0;
+    if (::poll(fds, nfds_t(n), platform_real_ms(ms)) < 0) return 0;
     int found = 0;
     if (in_at >= 0) {
         short r = fds[in_at].revents;
@@ -236,6 +288,9 @@ int tty_wait(int port, int watch, int ms) {
             found |= LINE_GONE;
     }
     if (console_at >= 0 && (fds[console_at].revents & (POLLIN | POLLHUP))) found |= CONSOLE_KEY;
+    bool quiet = in_at >= 0 && !(found & (LINE_READABLE | LINE_GONE));
+    line.quiet_seen_at = quiet ? monotonic_ns() : -1;
+    if (!(found & LINE_GONE)) found |= writable;
     return found;
 }
 
@@ -246,12 +301,19 @@ long tty_read(int port, unsigned char* bytes, size_t n) {
     return -1;   // end of file, or EIO from a pseudo-terminal whose caller hung up
 }
 
+// A line that may block takes a piece this small once it says it has room.
+constexpr size_t WAITING_PIECE = 256;
+
 long tty_write(int port, const unsigned char* bytes, size_t n) {
-    const tty_line& line = line_of(port);
-    ssize_t put = line.socket ? ::send(line.out_fd, bytes, n, MSG_NOSIGNAL)
-                              : ::write(line.out_fd, bytes, n);
+    tty_line& line = line_of(port);
+    if (line.writes_wait && n > WAITING_PIECE) n = WAITING_PIECE;
+    int fd = line.writer_fd >= 0 ? line.writer_fd : line.out_fd;
+    ssize_t put = line.socket ? ::send(fd, bytes, n, MSG_NOSIGNAL | MSG_DONTWAIT)
+                              : ::write(fd, bytes, n);
     if (put >= 0) return long(put);
-    return errno == EINTR || errno == EAGAIN ? 0 : -1;
+    if (errno == EINTR || errno == EAGAIN) return 0;
+    line.quiet_seen_at = -1;   // the next look sees why
+    return -1;
 }
 
 void tty_close(int port, bool drop_dtr) {
@@ -262,6 +324,7 @@ void tty_close(int port, bool drop_dtr) {
         put_back_termios(line.out_fd, line.saved_out, line.saved_out_termios, !drop_dtr);
     // A borrowed descriptor belongs to the BBS: it is neither shut down nor closed.
     if (line.owned) ::close(line.in_fd);
+    if (line.writer_fd >= 0) ::close(line.writer_fd);
     if (line.on_console) platform_console_silence(false);
     line = tty_line{};
 }
@@ -284,8 +347,11 @@ int tty_probe(const std::string& address, unsigned& divisor, unsigned& line_cont
 
 bool tty_is_socket(int port) { return line_of(port).socket; }
 
-const line_backend tty_backend = {tty_open,  tty_set,   tty_set_dtr_rts, tty_modem_lines, tty_wait,
-                                  tty_read,  tty_write, tty_close,       tty_probe,       tty_is_socket};
+bool tty_gathers(int) { return true; }   // every write is a call to the system
+
+const line_backend tty_backend = {tty_open,  tty_set,       tty_set_dtr_rts, tty_modem_lines,
+                                  tty_wait,  tty_read,      tty_write,       tty_close,
+                                  tty_probe, tty_is_socket, tty_gathers};
 
 const line_backend* active = &tty_backend;
 
@@ -347,3 +413,4 @@ int platform_line_probe(const std::string& address, unsigned& divisor, unsigned&
     return active->probe(address, divisor, line_control);
 }
 bool platform_line_is_socket(int port) { return active->is_socket(port); }
+bool platform_line_gathers(int port) { return active->gathers(port); }

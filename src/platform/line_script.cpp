@@ -20,6 +20,7 @@ struct caller_end {
     bool dtr = false;
     unsigned baud = 0;
     long writes = 0;
+    bool gathers = false;
 };
 
 caller_end caller;
@@ -81,8 +82,11 @@ int s_probe(const std::string&, unsigned&, unsigned&) { return -1; }
 
 bool s_is_socket(int) { return false; }   // a terminal's line: no telnet on it
 
-const line_backend script_backend = {s_open, s_set,   s_set_dtr_rts, s_modem_lines, s_wait,
-                                     s_read, s_write, s_close,       s_probe,       s_is_socket};
+bool s_gathers(int) { return caller.gathers; }
+
+const line_backend script_backend = {s_open,  s_set,   s_set_dtr_rts, s_modem_lines,
+                                     s_wait,  s_read,  s_write,       s_close,
+                                     s_probe, s_is_socket, s_gathers};
 
 }  // namespace
 
@@ -98,6 +102,8 @@ void script_line_type(const std::string& bytes) {
 }
 
 std::string script_line_sent() { return caller.sent; }
+
+void script_line_gathers(bool on) { caller.gathers = on; }
 
 std::string script_line_take_sent() {
     std::string s;

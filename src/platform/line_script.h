@@ -25,6 +25,9 @@ std::string script_line_take_sent();
 void script_line_room(size_t n);
 // The caller hangs up: reads and writes fail, waits report the line gone.
 void script_line_hang_up();
+// Whether the driver gathers output for the line, as it does for a real one
+// (off at the start: every byte is written as it is sent). Set before the open.
+void script_line_gathers(bool on);
 // The modem lines the device reports (LINE_UP at the start).
 void script_line_set_modem_lines(int lines);
 

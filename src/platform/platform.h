@@ -109,6 +109,9 @@ struct line_backend {
     int  (*probe)(const std::string& address, unsigned& divisor, unsigned& line_control);
     // True when the open line is a socket: where the raw telnet stream arrives.
     bool (*is_socket)(int port);
+    // True when each write to the line costs a system call: the driver then
+    // gathers what the door sends and hands it over when the door waits.
+    bool (*gathers)(int port);
 };
 
 // Installs a line backend; nullptr restores the real one. Called by tests,
@@ -132,6 +135,7 @@ long platform_line_write(int port, const unsigned char* bytes, size_t n);
 void platform_line_close(int port, bool drop_dtr);
 int  platform_line_probe(const std::string& address, unsigned& divisor, unsigned& line_control);
 bool platform_line_is_socket(int port);
+bool platform_line_gathers(int port);
 
 // ---------------------------------------------------------------------------
 // Signals: SIGHUP and SIGTERM (and SIGINT) mean the BBS has taken the line back.
@@ -164,8 +168,12 @@ void platform_clock_use(const clock_backend* backend);
 // Seconds since program start on a monotonic clock, with fractions. Runs
 // TV2_CLOCK_SCALE times faster when that test setting is given.
 double platform_seconds();
-// Sleeps ms milliseconds of the clock (scaled like it).
+// Sleeps ms milliseconds of the clock (scaled like it), once the hook set by
+// platform_before_pause has run.
 void platform_pause_ms(int ms);
+// What runs before every pause: the serial driver hands its gathered output to
+// the line there, so that what a caller was shown is seen during the pause.
+void platform_before_pause(void (*hook)());
 // The real milliseconds that ms of the clock take, rounded up: what the
 // platform's own waits hand to the system. Called by the line backend only.
 int platform_real_ms(int ms);

@@ -45,23 +45,34 @@ bool send_urgent(line_link& line, port_state& port) {
     return false;
 }
 
+// A gathering line holds at most this much on its way: a screenful, handed
+// over in one write.
+constexpr size_t GATHER_CHUNK = 2048;
+
+size_t chunk_of(const line_link& line) { return line.gathers ? GATHER_CHUNK : WRITE_CHUNK; }
+
+size_t on_its_way(const line_link& line) { return line.in_flight.size() - line.in_flight_at; }
+
 // A chunk begins with any telnet answers, between two whole chunks, so that
-// they never cut a doubled 0xFF in two.
+// they never cut a doubled 0xFF in two. A gathering line adds to its chunk
+// until it is full; what was written of it is dropped first.
 void fill_in_flight(line_link& line, port_state& port) {
-    if (line.in_flight_at < line.in_flight.size()) return;
-    line.in_flight.swap(line.replies);
-    line.replies.clear();
+    if (on_its_way(line) > 0 && !line.gathers) return;
+    line.in_flight.erase(line.in_flight.begin(), line.in_flight.begin() + long(line.in_flight_at));
     line.in_flight_at = 0;
+    line.in_flight.insert(line.in_flight.end(), line.replies.begin(), line.replies.end());
+    line.replies.clear();
+    size_t chunk = chunk_of(line);
     if (!line.telnet) {
         // Nothing to escape: the queue's bytes go across as they stand.
         size_t at = line.in_flight.size();
-        if (at >= WRITE_CHUNK) return;
-        line.in_flight.resize(WRITE_CHUNK);
-        line.in_flight.resize(at + port_take_run(port, line.in_flight.data() + at, WRITE_CHUNK - at));
+        if (at >= chunk) return;
+        line.in_flight.resize(chunk);
+        line.in_flight.resize(at + port_take_run(port, line.in_flight.data() + at, chunk - at));
         if (line.in_flight.size() > at || port.urgent < 0) return;
     }
     int byte;
-    while (line.in_flight.size() < WRITE_CHUNK && (byte = port_take_for_transmitter(port)) >= 0) {
+    while (line.in_flight.size() < chunk && (byte = port_take_for_transmitter(port)) >= 0) {
         if (line.telnet)
             telnet_escape(uint8_t(byte), line.in_flight);
         else
@@ -70,17 +81,20 @@ void fill_in_flight(line_link& line, port_state& port) {
 }
 
 // Writes chunk after chunk while the line says it can take more, so that one
-// pass empties the whole queue onto a line that keeps up.
-void transmit(line_link& line, port_state& port) {
+// pass empties the whole queue onto a line that keeps up. A gathering line
+// writes a chunk only once it is full, unless the door is about to wait.
+void transmit(line_link& line, port_state& port, bool handing_over) {
     for (;;) {
         // On a telnet line a chunk may end inside a command or a doubled 0xFF:
-        // XON and XOFF wait for the chunk's end rather than cut into it.
-        bool between_chunks = !line.telnet || line.in_flight_at >= line.in_flight.size();
+        // XON and XOFF wait for the chunk's end rather than cut into it. A
+        // chunk not yet begun is no obstacle.
+        bool between_chunks = !line.telnet || line.in_flight_at >= line.in_flight.size() ||
+                              (line.gathers && line.in_flight_at == 0);
         if (port.urgent >= 0 && between_chunks && !send_urgent(line, port)) return;
         if (paused(port)) return;   // what is on its way waits with the queue
         fill_in_flight(line, port);
-        size_t left = line.in_flight.size() - line.in_flight_at;
-        if (left == 0) return;
+        size_t left = on_its_way(line);
+        if (left == 0 || (!handing_over && left < chunk_of(line))) return;
         long n = platform_line_write(line.port, line.in_flight.data() + line.in_flight_at, left);
         if (n < 0) {
             lose_carrier(line);
@@ -120,20 +134,40 @@ int link_modem_lines(const line_link& line) {
     return line.hung_up ? 0 : platform_line_modem_lines(line.port);
 }
 
-bool pump(line_link& line, port_state& port, bool console, int ms) {
+namespace {
+
+// What the UART's interrupt did since the driver was last called. A gathering
+// line that is not handed over only gathers the queue on its way, and asks the
+// line to take bytes only when a chunk is full or an XON or XOFF must go.
+bool move_bytes(line_link& line, port_state& port, bool console, int ms, bool handing_over) {
     // The BBS has taken the line back: whatever the descriptor still accepts,
     // no caller reads it now, and no wait may hold the door on it.
     if (platform_hangup_seen()) lose_carrier(line);
+    bool writes = wants_to_send(line, port);
+    if (!handing_over && !line.hung_up) {
+        if (port.urgent < 0) fill_in_flight(line, port);   // XON or XOFF goes ahead of it
+        writes = port.urgent >= 0 || (!paused(port) && on_its_way(line) >= chunk_of(line));
+    }
     int watch = console ? CONSOLE_KEY : 0;
-    if (!line.hung_up) watch |= LINE_READABLE | (wants_to_send(line, port) ? LINE_WRITABLE : 0);
+    if (!line.hung_up) watch |= LINE_READABLE | (writes ? LINE_WRITABLE : 0);
     int found = platform_line_wait(line.port, watch, ms);
     if (found & LINE_READABLE) receive(line, port);
     if (found & LINE_GONE) lose_carrier(line);
-    if ((found & LINE_WRITABLE) && !line.hung_up) transmit(line, port);
+    if ((found & LINE_WRITABLE) && !line.hung_up) transmit(line, port, handing_over);
     if (line.hung_up) discard_output(line, port);
     port_set_modem_lines(port, link_modem_lines(line));
     return found & CONSOLE_KEY;
 }
+
+}  // namespace
+
+// A wait (of any length, or the console's) is where the door hands over what
+// it has gathered: the caller sees everything before the door sits waiting.
+bool pump(line_link& line, port_state& port, bool console, int ms) {
+    return move_bytes(line, port, console, ms, !line.gathers || console || ms > 0);
+}
+
+void hand_over(line_link& line, port_state& port) { move_bytes(line, port, false, 0, true); }
 
 void drain_before_close(line_link& line, port_state& port) {
     double until = platform_seconds() + 1;

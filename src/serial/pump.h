@@ -19,6 +19,10 @@ struct line_link {
     bool telnet = false;              // the line carries the raw telnet stream
     telnet_state talk;                // where the client's telnet commands stand
     std::vector<uint8_t> replies;     // our telnet answers, ahead of the next chunk
+    // Each write costs the system a call: what the door sends is gathered on
+    // its way and handed to the line when the door waits or pauses, or when a
+    // screenful has gathered.
+    bool gathers = false;
 };
 
 // Takes the raw telnet stream on the line (TV2_TELNET on, or auto on a
@@ -29,6 +33,9 @@ void link_start_telnet(line_link& line, bool on);
 // then moves what it can: received bytes into the queue, queued bytes out.
 // Answers true when the console has a key waiting.
 bool pump(line_link& line, port_state& port, bool console, int ms);
+
+// Hands everything gathered on its way to the line now, as a wait would.
+void hand_over(line_link& line, port_state& port);
 
 // True while bytes wait to go out and the caller has not paused us.
 bool wants_to_send(const line_link& line, const port_state& port);

@@ -115,6 +115,7 @@ int serial_open(int port, unsigned baud, int parity, int data_bits, int stop_bit
         return -1;
     }
     o->line.port = port;
+    o->line.gathers = platform_line_gathers(port);
     if (!set_line(port, baud, parity, data_bits, stop_bits)) {
         note_failure(port, address);
         platform_line_close(port, false);
@@ -124,10 +125,12 @@ int serial_open(int port, unsigned baud, int parity, int data_bits, int stop_bit
     link_start_telnet(o->line, telnet_wanted(port));
     // The lines as they are at open, with no changes marked.
     o->state.modem_status = uint16_t(link_modem_lines(o->line));
-    pump(o->line, o->state, false, 0);   // a telnet client hears the offer at once
+    hand_over(o->line, o->state);   // a telnet client hears the offer at once
     table[port - 1] = std::move(o);
     if (!exit_hook_set) {
         std::atexit(serial_close_all);
+        // What the caller was shown before a pause reaches him during it.
+        platform_before_pause(serial_hand_over_all);
         exit_hook_set = true;
     }
     return port;
@@ -151,6 +154,11 @@ int serial_close(int port, bool drop_dtr) {
     if (!find(port)) return -1;
     close_line(port, drop_dtr);
     return 0;
+}
+
+void serial_hand_over_all() {
+    for (int port = 1; port <= 4; ++port)
+        if (open_line* o = find(port)) hand_over(o->line, o->state);
 }
 
 void serial_close_all() {

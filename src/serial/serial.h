@@ -21,6 +21,9 @@ int serial_set_flow(int port, bool xon_xoff);
 int serial_close(int port, bool drop_dtr);
 // Closes every open port with DTR dropped (run at program exit).
 void serial_close_all();
+// Hands every port's gathered output to its line now (run before each pause;
+// the waits do it themselves).
+void serial_hand_over_all();
 
 int serial_send(int port, int byte);        // 0, or -1 when the transmit queue is full
 // Queues a run of bytes and starts the transmitter once for the whole run (and

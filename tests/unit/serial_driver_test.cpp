@@ -273,3 +273,80 @@ TEST_F(serial_driver, closing_sends_what_was_queued_and_keeps_the_caller) {
     EXPECT_EQ(script_line_port(), 0);
     EXPECT_FALSE(script_line_dtr());
 }
+
+// A gathering line, as every real one is: what the door sends leaves the
+// queue at once (the hold and the drains never wait on it) but reaches the
+// line in one write when the door waits or pauses, or when a screenful has
+// gathered; flow control and the hang-up treat it as still on its way.
+TEST_F(serial_driver, a_gathering_line_hands_over_at_the_doors_waits) {
+    script_line_gathers(true);
+    ASSERT_EQ(open2(), 2);
+    send("Hail, ");
+    const unsigned char run[] = "noble Lord\r\n";
+    ASSERT_EQ(serial_send_run(2, run, 12), 12);
+    EXPECT_EQ(serial_tx_count(2), 0);
+    EXPECT_EQ(script_line_sent(), "");
+    long writes = script_line_writes();
+    serial_wait(2, 0);
+    EXPECT_EQ(script_line_take_sent(), "Hail, noble Lord\r\n");
+    EXPECT_EQ(script_line_writes(), writes + 1);
+
+    // A pause hands over too, and a screenful goes without waiting.
+    send("a pause");
+    platform_pause_ms(10);
+    EXPECT_EQ(script_line_take_sent(), "a pause");
+    std::string screen(2100, 's');
+    send(screen);
+    EXPECT_EQ(script_line_take_sent(), screen.substr(0, 2048));
+    serial_wait(2, 0);
+    EXPECT_EQ(script_line_take_sent(), screen.substr(2048));
+
+    // On a line that takes nothing, the queue fills behind a full chunk, so
+    // the door's hold sees a stalled line as before; all goes in order later.
+    script_line_room(0);
+    send(std::string(2048, 'x') + std::string(100, 'y'));
+    EXPECT_EQ(serial_tx_count(2), 100);
+    script_line_room(SIZE_MAX);
+    serial_wait(2, 0);
+    EXPECT_EQ(script_line_take_sent(), std::string(2048, 'x') + std::string(100, 'y'));
+
+    // What was gathered goes at the close.
+    send("farewell");
+    ASSERT_EQ(serial_close(2, false), 0);
+    EXPECT_EQ(script_line_take_sent(), "farewell");
+}
+
+TEST_F(serial_driver, a_gathering_line_keeps_flow_control_and_drops_with_the_line) {
+    script_line_gathers(true);
+    ASSERT_EQ(open2(), 2);
+    ASSERT_EQ(serial_set_flow(2, true), 0);
+    // The caller's XOFF is read before anything gathered is written.
+    send("held");
+    script_line_type("\x13");
+    serial_wait(2, 0);
+    EXPECT_EQ(script_line_sent(), "");
+    send(std::string(150, 'q'));   // nothing leaves the queue while held
+    EXPECT_EQ(serial_tx_count(2), 150);
+    script_line_type("\x11");
+    serial_wait(2, 10);
+    EXPECT_EQ(script_line_take_sent(), "held" + std::string(150, 'q'));
+
+    // Our own XOFF to a flooding caller goes ahead of what is gathered.
+    send("abc");
+    script_line_type(std::string(100, 'k'));
+    EXPECT_EQ(serial_rx_count(2), 100);
+    EXPECT_EQ(serial_tx_count(2), 0);
+    EXPECT_EQ(script_line_sent(), "\x13");
+    serial_wait(2, 0);
+    EXPECT_EQ(script_line_take_sent(), "\x13" "abc");
+    EXPECT_EQ(serial_discard(2, 100), 100);
+    serial_wait(2, 0);
+    EXPECT_EQ(script_line_take_sent(), "\x11");
+
+    // A hang-up loses what was gathered with the line.
+    send("lost");
+    script_line_hang_up();
+    serial_wait(2, 0);
+    EXPECT_EQ(script_line_sent(), "");
+    EXPECT_FALSE(serial_modem_status(2) & MODEM_CARRIER);
+}

@@ -40,6 +40,7 @@ protected:
     }
     void send(const std::string& bytes) {
         for (char c : bytes) ASSERT_EQ(serial_send(3, (unsigned char)c), 0);
+        serial_wait(3, 0);   // the door's wait hands what it gathered to the line
         for (int i = 0; i < 50 && serial_tx_count(3) > 0; ++i) serial_wait(3, 10);
     }
 };

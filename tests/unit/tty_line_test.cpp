@@ -35,6 +35,7 @@ protected:
     // Sends through the driver and lets the line move the bytes.
     void send(const std::string& bytes) {
         for (char c : bytes) ASSERT_EQ(serial_send(2, (unsigned char)c), 0);
+        serial_wait(2, 0);   // the door's wait hands what it gathered to the line
         for (int i = 0; i < 50 && serial_tx_count(2) > 0; ++i) serial_wait(2, 10);
     }
     std::string received(size_t n) {
@@ -170,6 +171,26 @@ TEST_F(tty_line, closing_keeps_the_caller_and_sends_what_was_queued) {
     pollfd p{caller.slave, POLLIN, 0};
     ASSERT_EQ(::poll(&p, 1, 1000), 1);
     EXPECT_GT(::read(caller.slave, buf, sizeof buf), 0);
+}
+
+// A terminal the BBS lends is a blocking descriptor: the door writes through
+// a handle of its own that does not block, so a caller whose terminal stops
+// reading fills the queue (and the door's watchdogs end the call) instead of
+// holding the door inside a write. The BBS's descriptor is left as it was.
+TEST_F(tty_line, a_lent_terminal_that_stops_reading_never_holds_the_door) {
+    int lent = ::fcntl(caller.slave, F_GETFL);
+    ASSERT_FALSE(lent & O_NONBLOCK);
+    ::setenv("TV2_COM2", ("fd:" + std::to_string(caller.slave)).c_str(), 1);
+    ASSERT_EQ(open2(), 2);
+    long sent = 0;
+    while (sent < (4L << 20) && serial_send(2, 'z') == 0) {
+        if (++sent % 1000 == 0) serial_wait(2, 0);
+    }
+    EXPECT_LT(sent, 4L << 20);   // refused once the line was full: the door went on
+    EXPECT_EQ(serial_tx_count(2), 2048);
+    serial_flush_tx(2);
+    ASSERT_EQ(serial_close(2, false), 0);
+    EXPECT_EQ(::fcntl(caller.slave, F_GETFL), lent);
 }
 
 TEST_F(tty_line, a_lent_socket_is_used_and_never_shut_down_or_closed) {
