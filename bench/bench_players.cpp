@@ -159,7 +159,7 @@ double cpu_per_key(const std::string& dir, int rounds, const std::vector<const c
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = argc > 1 ? std::atoi(argv[1]) : 7;
+    int runs = argc > 1 ? std::atoi(argv[1]) : 25;   // the ratio of one run is noisy: many are cheap
     char tmpl[] = "/tmp/tv2benchplayers.XXXXXX";
     std::string base = ::mkdtemp(tmpl);
     const int sizes[] = {2, 10, 30, 55};

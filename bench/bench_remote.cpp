@@ -163,7 +163,7 @@ run_result play(bool remote) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
+    int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
     double local = 0, remote = 0;
     int keys = 0;
     for (int i = 0; i < rounds; ++i) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -43,10 +44,24 @@ const char* without_newlines(const char (&name)[N], char (&out)[N]) {
     return out;
 }
 
+// Whether a noble's game name is his BBS name: asked for every noble each time
+// the roll is shown, and changed only with a name, so each pair of names is
+// compared once a call. A call that somehow meets very many pairs starts over.
+bool alike_names(const char* game, const char* bbs) {
+    static std::unordered_map<std::string, bool> seen;
+    std::string key = std::string(game) + '\n' + bbs;   // no name holds a newline here
+    auto found = seen.find(key);
+    if (found != seen.end()) return found->second;
+    if (seen.size() >= 4096) seen.clear();
+    bool alike = names_match(game, bbs);
+    seen.emplace(std::move(key), alike);
+    return alike;
+}
+
 // One line of the roll, "\n" ended, as both the screen and the bulletins show it.
 std::string roll_line(const player_record& p, const rank_stats& s) {
     char game[sizeof p.game_name], bbs[sizeof p.bbs_name];
-    bool alike = names_match(without_newlines(p.game_name, game), without_newlines(p.bbs_name, bbs));
+    bool alike = alike_names(without_newlines(p.game_name, game), without_newlines(p.bbs_name, bbs));
     const char* situation = std::strcmp(p.location, "M5") == 0 ? "In Camelot" : "Questing  ";
     char line[128];
     std::snprintf(line, sizeof line, "%-36.36s %c  %6ld      %s      %2u\n", player_title(p).text,
