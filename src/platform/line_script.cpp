@@ -14,6 +14,7 @@ struct caller_end {
     std::deque<unsigned char> typed;   // not yet read by the door
     std::string sent;                  // everything the door wrote
     size_t room = SIZE_MAX;            // what the line takes before it is full
+    size_t piece = SIZE_MAX;           // the most one write takes
     bool hung_up = false;
     int modem_lines = LINE_UP;
     int port = 0;                      // open on this port, or 0
@@ -67,7 +68,7 @@ long s_read(int, unsigned char* bytes, size_t n) {
 long s_write(int, const unsigned char* bytes, size_t n) {
     if (caller.hung_up) return -1;
     ++caller.writes;
-    size_t took = std::min(n, caller.room);
+    size_t took = std::min({n, caller.room, caller.piece});
     caller.sent.append(reinterpret_cast<const char*>(bytes), took);
     if (caller.room != SIZE_MAX) caller.room -= took;
     return long(took);
@@ -112,6 +113,7 @@ std::string script_line_take_sent() {
 }
 
 void script_line_room(size_t n) { caller.room = n; }
+void script_line_piece(size_t n) { caller.piece = n; }
 void script_line_hang_up() { caller.hung_up = true; }
 void script_line_set_modem_lines(int lines) { caller.modem_lines = lines; }
 int script_line_port() { return caller.port; }

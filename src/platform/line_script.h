@@ -23,6 +23,9 @@ std::string script_line_sent();
 std::string script_line_take_sent();
 // The line takes at most n more bytes until given more room (SIZE_MAX: no limit).
 void script_line_room(size_t n);
+// Each write takes at most n bytes though the line has room for more, as a
+// line written a small piece at a time does (SIZE_MAX at the start).
+void script_line_piece(size_t n);
 // The caller hangs up: reads and writes fail, waits report the line gone.
 void script_line_hang_up();
 // Whether the driver gathers output for the line, as it does for a real one

@@ -23,6 +23,9 @@ struct line_link {
     // its way and handed to the line when the door waits or pauses, or when a
     // screenful has gathered.
     bool gathers = false;
+    // A short write stopped inside what is on its way, perhaps inside a
+    // telnet command: an XON or XOFF waits until the rest has gone.
+    bool cut = false;
 };
 
 // Takes the raw telnet stream on the line (TV2_TELNET on, or auto on a

@@ -350,3 +350,39 @@ TEST_F(serial_driver, a_gathering_line_keeps_flow_control_and_drops_with_the_lin
     EXPECT_EQ(script_line_sent(), "");
     EXPECT_FALSE(serial_modem_status(2) & MODEM_CARRIER);
 }
+
+// A line written a small piece at a time (a lent terminal the door cannot
+// reopen without blocking) still takes everything gathered when the door
+// pauses: a short write there does not mean the line is full.
+TEST_F(serial_driver, a_line_taking_small_pieces_gets_all_that_was_gathered_before_a_pause) {
+    script_line_gathers(true);
+    script_line_piece(256);
+    ASSERT_EQ(open2(), 2);
+    std::string screen(1500, 'p');
+    send(screen);
+    EXPECT_EQ(script_line_sent(), "");
+    platform_pause_ms(10);
+    EXPECT_EQ(script_line_take_sent(), screen);
+}
+
+// On a telnet line a short write may stop inside a doubled 0xFF: our XOFF to
+// a flooding caller then waits until the rest of it has gone, rather than
+// land between the two halves.
+TEST_F(serial_driver, our_xoff_on_a_telnet_line_never_cuts_into_a_doubled_0xff) {
+    script_line_gathers(true);
+    ::setenv("TV2_TELNET", "on", 1);
+    ASSERT_EQ(open2(), 2);
+    ::unsetenv("TV2_TELNET");
+    ASSERT_EQ(serial_set_flow(2, true), 0);
+    script_line_take_sent();   // the telnet offer
+    script_line_room(2);
+    send("a\xff");
+    serial_wait(2, 0);         // "a" and the first half of the doubled 0xFF go
+    EXPECT_EQ(script_line_take_sent(), "a\xff");
+    send("b");
+    script_line_type(std::string(100, 'k'));
+    EXPECT_EQ(serial_rx_count(2), 100);
+    script_line_room(SIZE_MAX);
+    serial_wait(2, 0);
+    EXPECT_EQ(script_line_take_sent(), "\xff" "b\x13");
+}
