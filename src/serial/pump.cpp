@@ -85,11 +85,10 @@ void fill_in_flight(line_link& line, port_state& port) {
 // writes a chunk only once it is full, unless the door is about to wait.
 void transmit(line_link& line, port_state& port, bool handing_over) {
     for (;;) {
-        // On a telnet line a chunk may end inside a command or a doubled 0xFF:
-        // XON and XOFF wait for the chunk's end rather than cut into it. A
-        // chunk not yet begun is no obstacle.
-        bool between_chunks = !line.telnet || line.in_flight_at >= line.in_flight.size() ||
-                              (line.gathers && line.in_flight_at == 0);
+        // On a telnet line a write may stop inside a command or a doubled 0xFF:
+        // XON and XOFF wait for the rest rather than cut into it. What is only
+        // gathered, not begun, is no obstacle.
+        bool between_chunks = !line.telnet || !line.cut;
         if (port.urgent >= 0 && between_chunks && !send_urgent(line, port)) return;
         if (paused(port)) return;   // what is on its way waits with the queue
         fill_in_flight(line, port);
@@ -101,7 +100,8 @@ void transmit(line_link& line, port_state& port, bool handing_over) {
             return;
         }
         line.in_flight_at += size_t(n);
-        if (size_t(n) < left || !wants_to_send(line, port)) return;
+        line.cut = size_t(n) < left;
+        if (line.cut || !wants_to_send(line, port)) return;
         if (!(platform_line_wait(line.port, LINE_WRITABLE, 0) & LINE_WRITABLE)) return;
     }
 }
@@ -110,6 +110,7 @@ void transmit(line_link& line, port_state& port, bool handing_over) {
 void discard_output(line_link& line, port_state& port) {
     line.in_flight.clear();
     line.in_flight_at = 0;
+    line.cut = false;
     port_flush_tx(port);
     port.urgent = -1;
     line.replies.clear();

@@ -350,3 +350,23 @@ TEST_F(serial_driver, a_gathering_line_keeps_flow_control_and_drops_with_the_lin
     EXPECT_EQ(script_line_sent(), "");
     EXPECT_FALSE(serial_modem_status(2) & MODEM_CARRIER);
 }
+
+// On a telnet line a write that stops inside a doubled 0xFF leaves its rest
+// first in line: our XOFF to a flooding caller waits for it, never cuts it.
+TEST_F(serial_driver, a_gathering_telnet_line_never_cuts_a_doubled_ff_with_flow_control) {
+    ::setenv("TV2_TELNET", "on", 1);
+    script_line_gathers(true);
+    ASSERT_EQ(open2(), 2);
+    ::unsetenv("TV2_TELNET");
+    ASSERT_EQ(serial_set_flow(2, true), 0);
+    script_line_take_sent();   // the telnet offer
+    script_line_room(3);
+    send("\xff\xff\xff");
+    serial_wait(2, 0);
+    EXPECT_EQ(script_line_take_sent(), "\xff\xff\xff");   // the second 0xFF cut in two
+    script_line_room(SIZE_MAX);
+    script_line_type(std::string(100, 'k'));
+    EXPECT_EQ(serial_rx_count(2), 100);
+    serial_wait(2, 0);
+    EXPECT_EQ(script_line_take_sent(), "\xff\xff\xff\x13");
+}
