@@ -58,6 +58,7 @@ size_t on_its_way(const line_link& line) { return line.in_flight.size() - line.i
 // until it is full; what was written of it is dropped first.
 void fill_in_flight(line_link& line, port_state& port) {
     if (on_its_way(line) > 0 && !line.gathers) return;
+    if (line.gathers && port.urgent >= 0) return;   // XON or XOFF goes first, on its own
     line.in_flight.erase(line.in_flight.begin(), line.in_flight.begin() + long(line.in_flight_at));
     line.in_flight_at = 0;
     line.in_flight.insert(line.in_flight.end(), line.replies.begin(), line.replies.end());
@@ -93,7 +94,8 @@ void transmit(line_link& line, port_state& port, bool handing_over) {
         if (paused(port)) return;   // what is on its way waits with the queue
         fill_in_flight(line, port);
         size_t left = on_its_way(line);
-        if (left == 0 || (!handing_over && left < chunk_of(line))) return;
+        // The rest of a write that stopped short goes at once: an XON or XOFF may wait on it.
+        if (left == 0 || (!handing_over && !line.cut && left < chunk_of(line))) return;
         long n = platform_line_write(line.port, line.in_flight.data() + line.in_flight_at, left);
         if (n < 0) {
             lose_carrier(line);
@@ -146,7 +148,7 @@ bool move_bytes(line_link& line, port_state& port, bool console, int ms, bool ha
     if (platform_hangup_seen()) lose_carrier(line);
     bool writes = wants_to_send(line, port);
     if (!handing_over && !line.hung_up) {
-        if (port.urgent < 0) fill_in_flight(line, port);   // XON or XOFF goes ahead of it
+        fill_in_flight(line, port);
         writes = port.urgent >= 0 || (!paused(port) && on_its_way(line) >= chunk_of(line));
     }
     int watch = console ? CONSOLE_KEY : 0;

@@ -367,6 +367,6 @@ TEST_F(serial_driver, a_gathering_telnet_line_never_cuts_a_doubled_ff_with_flow_
     script_line_room(SIZE_MAX);
     script_line_type(std::string(100, 'k'));
     EXPECT_EQ(serial_rx_count(2), 100);
-    serial_wait(2, 0);
+    EXPECT_EQ(serial_tx_count(2), 0);   // no wait needed: the XOFF goes at once
     EXPECT_EQ(script_line_take_sent(), "\xff\xff\xff\x13");
 }
