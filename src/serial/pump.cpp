@@ -58,6 +58,7 @@ size_t on_its_way(const line_link& line) { return line.in_flight.size() - line.i
 // until it is full; what was written of it is dropped first.
 void fill_in_flight(line_link& line, port_state& port) {
     if (on_its_way(line) > 0 && !line.gathers) return;
+    if (line.gathers && port.urgent >= 0) return;   // XON or XOFF goes first, on its own
     line.in_flight.erase(line.in_flight.begin(), line.in_flight.begin() + long(line.in_flight_at));
     line.in_flight_at = 0;
     line.in_flight.insert(line.in_flight.end(), line.replies.begin(), line.replies.end());
@@ -85,23 +86,23 @@ void fill_in_flight(line_link& line, port_state& port) {
 // writes a chunk only once it is full, unless the door is about to wait.
 void transmit(line_link& line, port_state& port, bool handing_over) {
     for (;;) {
-        // On a telnet line a chunk may end inside a command or a doubled 0xFF:
-        // XON and XOFF wait for the chunk's end rather than cut into it. What
-        // a gathering line holds is whole unless a short write cut into it.
-        bool between_chunks = !line.telnet || line.in_flight_at >= line.in_flight.size() ||
-                              (line.gathers && !line.cut);
+        // On a telnet line a write may stop inside a command or a doubled 0xFF:
+        // XON and XOFF wait for the rest rather than cut into it. What is only
+        // gathered, not begun, is no obstacle.
+        bool between_chunks = !line.telnet || !line.cut;
         if (port.urgent >= 0 && between_chunks && !send_urgent(line, port)) return;
         if (paused(port)) return;   // what is on its way waits with the queue
         fill_in_flight(line, port);
         size_t left = on_its_way(line);
-        if (left == 0 || (!handing_over && left < chunk_of(line))) return;
+        // The rest of a write that stopped short goes at once: an XON or XOFF may wait on it.
+        if (left == 0 || (!handing_over && !line.cut && left < chunk_of(line))) return;
         long n = platform_line_write(line.port, line.in_flight.data() + line.in_flight_at, left);
         if (n < 0) {
             lose_carrier(line);
             return;
         }
         line.in_flight_at += size_t(n);
-        if (n > 0) line.cut = line.in_flight_at < line.in_flight.size();
+        line.cut = size_t(n) < left;
         // A short write need not mean a full line (one written a small piece
         // at a time takes no more at once): the line's look says.
         if (n == 0 || !wants_to_send(line, port)) return;
@@ -149,7 +150,7 @@ bool move_bytes(line_link& line, port_state& port, bool console, int ms, bool ha
     if (platform_hangup_seen()) lose_carrier(line);
     bool writes = wants_to_send(line, port);
     if (!handing_over && !line.hung_up) {
-        if (port.urgent < 0) fill_in_flight(line, port);   // XON or XOFF goes ahead of it
+        fill_in_flight(line, port);
         writes = port.urgent >= 0 || (!paused(port) && on_its_way(line) >= chunk_of(line));
     }
     int watch = console ? CONSOLE_KEY : 0;

@@ -16,6 +16,9 @@ struct line_link {
     bool hung_up = false;             // no carrier: the line reads and takes nothing now
     std::vector<uint8_t> in_flight;   // taken from the queue, not yet written
     size_t in_flight_at = 0;
+    // The last write stopped short inside what is on its way: on a telnet line
+    // it may have cut a command or a doubled 0xFF, so nothing goes before the rest.
+    bool cut = false;
     bool telnet = false;              // the line carries the raw telnet stream
     telnet_state talk;                // where the client's telnet commands stand
     std::vector<uint8_t> replies;     // our telnet answers, ahead of the next chunk
@@ -23,9 +26,6 @@ struct line_link {
     // its way and handed to the line when the door waits or pauses, or when a
     // screenful has gathered.
     bool gathers = false;
-    // A short write stopped inside what is on its way, perhaps inside a
-    // telnet command: an XON or XOFF waits until the rest has gone.
-    bool cut = false;
 };
 
 // Takes the raw telnet stream on the line (TV2_TELNET on, or auto on a

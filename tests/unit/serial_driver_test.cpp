@@ -365,24 +365,22 @@ TEST_F(serial_driver, a_line_taking_small_pieces_gets_all_that_was_gathered_befo
     EXPECT_EQ(script_line_take_sent(), screen);
 }
 
-// On a telnet line a short write may stop inside a doubled 0xFF: our XOFF to
-// a flooding caller then waits until the rest of it has gone, rather than
-// land between the two halves.
-TEST_F(serial_driver, our_xoff_on_a_telnet_line_never_cuts_into_a_doubled_0xff) {
-    script_line_gathers(true);
+// On a telnet line a write that stops inside a doubled 0xFF leaves its rest
+// first in line: our XOFF to a flooding caller waits for it, never cuts it.
+TEST_F(serial_driver, a_gathering_telnet_line_never_cuts_a_doubled_ff_with_flow_control) {
     ::setenv("TV2_TELNET", "on", 1);
+    script_line_gathers(true);
     ASSERT_EQ(open2(), 2);
     ::unsetenv("TV2_TELNET");
     ASSERT_EQ(serial_set_flow(2, true), 0);
     script_line_take_sent();   // the telnet offer
-    script_line_room(2);
-    send("a\xff");
-    serial_wait(2, 0);         // "a" and the first half of the doubled 0xFF go
-    EXPECT_EQ(script_line_take_sent(), "a\xff");
-    send("b");
+    script_line_room(3);
+    send("\xff\xff\xff");
+    serial_wait(2, 0);
+    EXPECT_EQ(script_line_take_sent(), "\xff\xff\xff");   // the second 0xFF cut in two
+    script_line_room(SIZE_MAX);
     script_line_type(std::string(100, 'k'));
     EXPECT_EQ(serial_rx_count(2), 100);
-    script_line_room(SIZE_MAX);
-    serial_wait(2, 0);
-    EXPECT_EQ(script_line_take_sent(), "\xff" "b\x13");
+    EXPECT_EQ(serial_tx_count(2), 0);   // no wait needed: the XOFF goes at once
+    EXPECT_EQ(script_line_take_sent(), "\xff\xff\xff\x13");
 }
