@@ -102,10 +102,11 @@ void transmit(line_link& line, port_state& port, bool handing_over) {
             return;
         }
         line.in_flight_at += size_t(n);
+        if (n == 0) return;   // nothing taken: nothing cut, nor made whole
         line.cut = size_t(n) < left;
         // A short write need not mean a full line (one written a small piece
         // at a time takes no more at once): the line's look says.
-        if (n == 0 || !wants_to_send(line, port)) return;
+        if (!wants_to_send(line, port)) return;
         if (!(platform_line_wait(line.port, LINE_WRITABLE, 0) & LINE_WRITABLE)) return;
     }
 }

@@ -383,4 +383,18 @@ TEST_F(serial_driver, a_gathering_telnet_line_never_cuts_a_doubled_ff_with_flow_
     EXPECT_EQ(serial_rx_count(2), 100);
     EXPECT_EQ(serial_tx_count(2), 0);   // no wait needed: the XOFF goes at once
     EXPECT_EQ(script_line_take_sent(), "\xff\xff\xff\x13");
+
+    // A write the line took nothing of (a full line written without
+    // blocking) cut nothing: the XOFF goes first.
+    ASSERT_EQ(serial_discard(2, 100), 100);
+    serial_wait(2, 0);
+    EXPECT_EQ(script_line_take_sent(), "\x11");
+    script_line_piece(0);
+    send("abc");
+    serial_wait(2, 0);
+    script_line_piece(SIZE_MAX);
+    script_line_type(std::string(100, 'k'));
+    EXPECT_EQ(serial_rx_count(2), 100);
+    serial_wait(2, 0);
+    EXPECT_EQ(script_line_take_sent(), "\x13" "abc");
 }
