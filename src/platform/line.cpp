@@ -165,7 +165,11 @@ void put_back_termios(int fd, bool saved, termios t, bool keep_dtr) {
 // says it has room.
 void open_writer(tty_line& line, mode_t mode) {
     if (line.socket || line.owned || S_ISREG(mode)) return;
-    if (S_ISCHR(mode) || S_ISFIFO(mode)) {
+    // A pseudo-terminal's master side cannot be opened again: its path would
+    // make a new terminal, and the caller would see nothing.
+    int number;
+    bool master = S_ISCHR(mode) && ::ioctl(line.out_fd, TIOCGPTN, &number) == 0;
+    if ((S_ISCHR(mode) && !master) || S_ISFIFO(mode)) {
         char path[40];
         std::snprintf(path, sizeof path, "/proc/self/fd/%d", line.out_fd);
         line.writer_fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -124,7 +124,9 @@ void discard_output(line_link& line, port_state& port) {
 }  // namespace
 
 bool wants_to_send(const line_link& line, const port_state& port) {
-    if (port.urgent >= 0) return true;
+    // Our XON or XOFF behind the rest of a cut telnet write, on a line the
+    // caller holds, can go nowhere until he lets us go: no wait spins on it.
+    if (port.urgent >= 0) return !(line.telnet && line.cut && paused(port));
     if (paused(port)) return false;
     return line.in_flight_at < line.in_flight.size() || port.tx.count > 0 || !line.replies.empty();
 }

@@ -398,3 +398,33 @@ TEST_F(serial_driver, a_gathering_telnet_line_never_cuts_a_doubled_ff_with_flow_
     serial_wait(2, 0);
     EXPECT_EQ(script_line_take_sent(), "\x13" "abc");
 }
+
+// The caller holds a telnet line whose last write stopped inside a doubled
+// 0xFF, and floods it: our XOFF waits on the rest, which waits on his XON. A
+// wait then lasts its time quietly (before, it found the line ready to write
+// at once, so a key wait spun until he let go), and his XON lets the rest and
+// our XOFF go, in that order.
+TEST_F(serial_driver, a_held_telnet_line_with_our_xoff_behind_a_cut_write_waits_quietly) {
+    script_line_gathers(true);
+    ::setenv("TV2_TELNET", "on", 1);
+    ASSERT_EQ(open2(), 2);
+    ::unsetenv("TV2_TELNET");
+    ASSERT_EQ(serial_set_flow(2, true), 0);
+    script_line_take_sent();   // the telnet offer
+    script_line_room(1);
+    send("\xff");
+    serial_wait(2, 0);
+    EXPECT_EQ(script_line_take_sent(), "\xff");
+    script_line_room(SIZE_MAX);
+    script_line_type("\x13" + std::string(100, 'k'));
+    serial_wait(2, 0);
+    EXPECT_EQ(serial_rx_count(2), 100);
+    double before = platform_seconds();
+    serial_wait(2, 1000);
+    EXPECT_GE(ms_since(before), 1000);
+    EXPECT_EQ(script_line_sent(), "");
+    script_line_type("\x11");
+    serial_wait(2, 10);                  // reads his XON; the keys wait to be read
+    EXPECT_EQ(serial_tx_count(2), 0);   // and the driver's next call sends
+    EXPECT_EQ(script_line_take_sent(), "\xff\x13");
+}

@@ -12,6 +12,7 @@
 #include "unit/pty_line.h"
 
 #include <cstdlib>
+#include <pty.h>
 #include <sys/socket.h>
 #include <termios.h>
 
@@ -191,6 +192,29 @@ TEST_F(tty_line, a_lent_terminal_that_stops_reading_never_holds_the_door) {
     serial_flush_tx(2);
     ASSERT_EQ(serial_close(2, false), 0);
     EXPECT_EQ(::fcntl(caller.slave, F_GETFL), lent);
+}
+
+// A BBS may lend the master side of a pseudo-terminal: the door's bytes must
+// reach the terminal behind it, not a new one.
+TEST_F(tty_line, a_lent_pty_master_carries_the_doors_bytes) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    ::setenv("TV2_COM2", ("fd:" + std::to_string(master)).c_str(), 1);
+    ASSERT_EQ(open2(), 2);
+    for (char c : std::string("hail")) serial_send(2, c);
+    serial_wait(2, 10);
+    char buf[8] = {};
+    pollfd p{slave, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 2000), 1);
+    EXPECT_EQ(::read(slave, buf, sizeof buf), 4);
+    EXPECT_STREQ(buf, "hail");
+    serial_close(2, false);
+    ::close(master);
+    ::close(slave);
 }
 
 TEST_F(tty_line, a_lent_socket_is_used_and_never_shut_down_or_closed) {
