@@ -38,6 +38,16 @@ protected:
     }
     // Milliseconds of the clock since a reading, exactly.
     static long ms_since(double before) { return std::lround((platform_seconds() - before) * 1000); }
+    // COM2 as a real telnet line is: gathering, XON/XOFF on, its offer taken.
+    bool open_gathering_telnet() {
+        script_line_gathers(true);
+        ::setenv("TV2_TELNET", "on", 1);
+        bool opened = open2() == 2;
+        ::unsetenv("TV2_TELNET");
+        if (!opened || serial_set_flow(2, true) != 0) return false;
+        script_line_take_sent();
+        return true;
+    }
     std::string read_all() {
         std::string got;
         for (int b; (b = serial_read(2)) >= 0;) got += char(b);
@@ -368,12 +378,7 @@ TEST_F(serial_driver, a_line_taking_small_pieces_gets_all_that_was_gathered_befo
 // On a telnet line a write that stops inside a doubled 0xFF leaves its rest
 // first in line: our XOFF to a flooding caller waits for it, never cuts it.
 TEST_F(serial_driver, a_gathering_telnet_line_never_cuts_a_doubled_ff_with_flow_control) {
-    ::setenv("TV2_TELNET", "on", 1);
-    script_line_gathers(true);
-    ASSERT_EQ(open2(), 2);
-    ::unsetenv("TV2_TELNET");
-    ASSERT_EQ(serial_set_flow(2, true), 0);
-    script_line_take_sent();   // the telnet offer
+    ASSERT_TRUE(open_gathering_telnet());
     script_line_room(3);
     send("\xff\xff\xff");
     serial_wait(2, 0);
@@ -405,12 +410,7 @@ TEST_F(serial_driver, a_gathering_telnet_line_never_cuts_a_doubled_ff_with_flow_
 // at once, so a key wait spun until he let go), and his XON lets the rest and
 // our XOFF go, in that order.
 TEST_F(serial_driver, a_held_telnet_line_with_our_xoff_behind_a_cut_write_waits_quietly) {
-    script_line_gathers(true);
-    ::setenv("TV2_TELNET", "on", 1);
-    ASSERT_EQ(open2(), 2);
-    ::unsetenv("TV2_TELNET");
-    ASSERT_EQ(serial_set_flow(2, true), 0);
-    script_line_take_sent();   // the telnet offer
+    ASSERT_TRUE(open_gathering_telnet());
     script_line_room(1);
     send("\xff");
     serial_wait(2, 0);
