@@ -299,7 +299,10 @@ int tty_wait(int port, int watch, int ms) {
 }
 
 long tty_read(int port, unsigned char* bytes, size_t n) {
-    ssize_t got = ::read(line_of(port).in_fd, bytes, n);
+    tty_line& line = line_of(port);
+    ssize_t got = ::read(line.in_fd, bytes, n);
+    // A read that took less than it could found the line empty behind it.
+    if (got > 0 && size_t(got) < n) line.quiet_seen_at = monotonic_ns();
     if (got > 0) return long(got);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
     return -1;   // end of file, or EIO from a pseudo-terminal whose caller hung up

@@ -68,9 +68,10 @@ void fill_in_flight(line_link& line, port_state& port) {
         // Nothing to escape: the queue's bytes go across as they stand.
         size_t at = line.in_flight.size();
         if (at >= chunk) return;
-        line.in_flight.resize(chunk);
-        line.in_flight.resize(at + port_take_run(port, line.in_flight.data() + at, chunk - at));
-        if (line.in_flight.size() > at || port.urgent < 0) return;
+        uint8_t run[GATHER_CHUNK];   // copied once, never cleared first
+        size_t taken = port_take_run(port, run, chunk - at);
+        line.in_flight.insert(line.in_flight.end(), run, run + taken);
+        if (taken > 0 || port.urgent < 0) return;
     }
     int byte;
     while (line.in_flight.size() < chunk && (byte = port_take_for_transmitter(port)) >= 0) {
