@@ -129,7 +129,7 @@ bool wants_to_send(const line_link& line, const port_state& port) {
     // caller holds, can go nowhere until he lets us go: no wait spins on it.
     if (port.urgent >= 0) return !(line.telnet && line.cut && paused(port));
     if (paused(port)) return false;
-    return line.in_flight_at < line.in_flight.size() || port.tx.count > 0 || !line.replies.empty();
+    return on_its_way(line) > 0 || port.tx.count > 0 || !line.replies.empty();
 }
 
 void link_start_telnet(line_link& line, bool on) {

@@ -51,6 +51,18 @@ protected:
         jane.potions = 1;
     }
     void save_kingdom() { write_users_file(k.path("tv2/users.tvl"), {king, john, jane}); }
+    // Jane (1000 gold, 10 potions) camps on the open plain at E4, north of
+    // John, who calls with no retinue to pay at the day's start (his purse
+    // stays whole).
+    void janes_banner_on_the_plain() {
+        john.knights = 0;
+        std::strcpy(jane.location, "E4");
+        jane.gold = 1000;
+        jane.potions = 10;
+        save_kingdom();
+        lay_road({}, {"E4"});
+        k.write_dorinfo("JOHN", "DOE");
+    }
     // The road north from E5: each square a patrolled forest (no outlaws, no
     // losses) unless it is named here as a free city or an open plain.
     void lay_road(std::initializer_list<const char*> cities, std::initializer_list<const char*> plains = {}) {
@@ -265,13 +277,7 @@ TEST_F(intrigue_session, a_contract_of_31_days_is_pruned_and_one_of_30_kept) {
 // and jousts for all he carries; whoever wins, the purses add up, Jane's
 // record is saved with her share, she hears of it, and F is not offered again.
 TEST_F(intrigue_session, the_gauntlet_flung_at_a_rival_on_the_plain) {
-    john.knights = 0;   // no retinue to pay at the day's start: his purse stays whole
-    std::strcpy(jane.location, "E4");
-    jane.gold = 1000;
-    jane.potions = 10;
-    save_kingdom();
-    lay_road({}, {"E4"});
-    k.write_dorinfo("JOHN", "DOE");
+    janes_banner_on_the_plain();
     session s(k.dir, {}, on("12/22/2026"));
     ASSERT_TRUE(to_the_menu(s));
     ASSERT_TRUE(play(s, "tN\r"));
@@ -301,13 +307,7 @@ TEST_F(intrigue_session, the_gauntlet_flung_at_a_rival_on_the_plain) {
 // The line drops while the duel is still undecided: nobody has won, so both
 // stakes are back with their owners when the kingdom is saved.
 TEST_F(intrigue_session, a_duel_cut_short_by_a_hang_up_takes_nobodys_stake) {
-    john.knights = 0;
-    std::strcpy(jane.location, "E4");
-    jane.gold = 1000;
-    jane.potions = 10;
-    save_kingdom();
-    lay_road({}, {"E4"});
-    k.write_dorinfo("JOHN", "DOE");
+    janes_banner_on_the_plain();
     session s(k.dir, {}, on("12/22/2026"));
     ASSERT_TRUE(to_the_menu(s));
     ASSERT_TRUE(play(s, "tN\r"));

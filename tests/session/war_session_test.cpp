@@ -2,6 +2,7 @@
 // in a free city takes it from its townsfolk, posts a garrison, and finds it
 // hers in the counties file after she leaves; a lady who storms Camelot takes
 // the placeholder king's crown, and the saved files show the new reign.
+#include "session/road_steps.h"
 #include "session/session.h"
 #include "war/war.h"
 #include "world/counties.h"
@@ -12,16 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// Types a key at every "Press a Key" until `text` shows.
-bool press_on_until(session& s, const std::string& text) {
-    for (int i = 0; i < 40; ++i) {
-        if (s.seen(text)) return true;
-        s.settle();
-        if (s.maybe("Press a Key", 0)) s.type(" ");
-    }
-    return s.seen(text);
-}
 
 // The shipped kingdom with Lady Jane and 12 knights standing in Ashford (F4),
 // a free city; false when it cannot be laid out.
@@ -40,6 +31,20 @@ bool jane_at_ashford(kingdom& k) {
     return true;
 }
 
+// From the day's first screens to Ashford's surrender: Jane attacks the city
+// (`how` picks the assault), beats its townsfolk and is told to post a guard.
+::testing::AssertionResult beat_ashfords_townsfolk(session& s, const char* how) {
+    ::testing::AssertionResult at = press_on_until(s, "Thou art at F4 on a quest for adventure and riches!");
+    if (!at) return at;
+    if (!s.expect("Enter Choice : ")) return ::testing::AssertionFailure() << "no questing menu";
+    s.type("c");
+    if (!s.expect("What wilt thou do?")) return ::testing::AssertionFailure() << "no city's gate";
+    s.type(how);
+    if (!s.expect("It would be wise to post a guard, Sire") || !s.expect("Press a Key"))
+        return ::testing::AssertionFailure() << "the townsfolk were not beaten";
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST(war_session, a_free_city_taken_from_its_townsfolk_is_the_takers_at_the_save) {
@@ -47,13 +52,7 @@ TEST(war_session, a_free_city_taken_from_its_townsfolk_is_the_takers_at_the_save
     ASSERT_TRUE(jane_at_ashford(k));
 
     session s(k.dir);
-    ASSERT_TRUE(press_on_until(s, "Thou art at F4 on a quest for adventure and riches!"));
-    ASSERT_TRUE(s.expect("Enter Choice : "));
-    s.type("c");
-    ASSERT_TRUE(s.expect("What wilt thou do?"));
-    s.type("s");
-    ASSERT_TRUE(s.expect("It would be wise to post a guard, Sire"));
-    ASSERT_TRUE(s.expect("Press a Key"));
+    ASSERT_TRUE(beat_ashfords_townsfolk(s, "s"));
     s.type(" ");
     ASSERT_TRUE(s.expect("How many guards wouldst thou have protecting thy city?"));
     s.type("5\r");
@@ -88,13 +87,7 @@ TEST(war_session, a_city_won_from_its_townsfolk_stays_won_when_the_line_drops_at
     ASSERT_TRUE(jane_at_ashford(k));
 
     session s(k.dir);
-    ASSERT_TRUE(press_on_until(s, "Thou art at F4 on a quest for adventure and riches!"));
-    ASSERT_TRUE(s.expect("Enter Choice : "));
-    s.type("c");
-    ASSERT_TRUE(s.expect("What wilt thou do?"));
-    s.type("k");
-    ASSERT_TRUE(s.expect("It would be wise to post a guard, Sire"));
-    ASSERT_TRUE(s.expect("Press a Key"));
+    ASSERT_TRUE(beat_ashfords_townsfolk(s, "k"));
     ASSERT_TRUE(s.settle());
     s.signal(SIGHUP);
     EXPECT_EQ(s.wait_exit(), 0);
