@@ -2,7 +2,7 @@
 // of a call, the BBS log and the session clock's readings.
 #include "call/call.h"
 
-#include "platform/platform.h"
+#include "platform/clock.h"
 #include "serial/serial.h"
 
 #include <cstdio>

@@ -3,13 +3,14 @@
 // at any moment leaves nothing applied twice and nothing half applied.
 #include "league/league.h"
 
-#include "world/record_file.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "term/kit.h"
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/players.h"
 #include "world/rankings.h"
+#include "world/record_file.h"
 #include "world/world_files.h"
 
 #include <algorithm>

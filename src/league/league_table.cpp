@@ -4,7 +4,6 @@
 #include "league/league.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
 #include "term/kit.h"
 #include "term/term.h"
 #include "world/calendar.h"

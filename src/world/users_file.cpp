@@ -4,7 +4,7 @@
 #include "world/users_file.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/kingdom_check.h"

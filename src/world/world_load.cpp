@@ -3,13 +3,14 @@
 #include "world/world_files.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/counties.h"
+#include "world/kingdom_check.h"
 #include "world/players.h"
 #include "world/thugs.h"
-#include "world/kingdom_check.h"
 #include "world/users_file.h"
 #include "world/world_pair.h"
 

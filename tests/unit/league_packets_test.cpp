@@ -4,7 +4,7 @@
 // often it comes; and the export's packets, numbers and flow-file lines.
 #include "kingdom_files.h"
 #include "league/league.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "run_command.h"
 #include "unit/in_kingdom.h"
 #include "world/calendar.h"

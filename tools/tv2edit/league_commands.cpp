@@ -3,7 +3,8 @@
 #include "tv2edit.h"
 
 #include "league/league.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "term/kit.h"
 #include "term/term.h"
 #include "world/calendar.h"
