@@ -51,17 +51,6 @@ long whole_number(const std::string& s, long low, long high) {
     return v < low || v > high ? -1 : v;
 }
 
-std::vector<std::string> split_tabs(const std::string& line) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t tab = line.find('\t', start);
-        out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) return out;
-        start = tab + 1;
-    }
-}
-
 bool write_league_file(const std::string& path, const std::string& bytes, std::string& why) {
     std::string fresh = path + ".new";
     if (platform_write_durable(fresh, bytes, &why) && platform_rename(fresh, path, &why)) {
