@@ -18,13 +18,10 @@ void (*league_echo)(const char* line) = nullptr;
 
 namespace {
 
-league_config active;
-bool is_active = false;
-
 int find_board(const char* board) {
-    const league_member* m = league_member_named(active, board);
+    const league_member* m = league_member_named(league_session.config, board);
     if (!m) return -1;
-    return m->board == active.board ? 0 : m->board;
+    return m->board == league_session.config.board ? 0 : m->board;
 }
 
 bool send_far(int board, const message_record& m) {
@@ -36,6 +33,13 @@ bool send_far(int board, const message_record& m) {
 const distant_post league_post{find_board, send_far};
 
 }  // namespace
+
+league_state league_session;
+
+void reset_league_session() {
+    league_session = league_state{};
+    distant_pigeons = nullptr;
+}
 
 void league_log(const std::string& line) {
     sysop_log(line.c_str());
@@ -70,19 +74,18 @@ std::vector<outbox_pigeon> outbox_from_bytes(const std::string& bytes) {
     return out;
 }
 
-bool league_active() { return is_active; }
+bool league_active() { return league_session.active; }
 
 void league_start_of_call() {
-    is_active = false;
-    distant_pigeons = nullptr;
+    reset_league_session();
     if (!league_configured()) return;
     std::string why;
-    if (!read_league_config(LEAGUE_CONFIG, active, why)) {
+    if (!read_league_config(LEAGUE_CONFIG, league_session.config, why)) {
         // A broken settings file leaves the kingdom playing alone tonight.
         league_log("League settings refused: " + why);
         return;
     }
-    is_active = true;
+    league_session.active = true;
     distant_pigeons = &league_post;
-    if (league_import_due(active)) league_import(active);
+    if (league_import_due(league_session.config)) league_import(league_session.config);
 }

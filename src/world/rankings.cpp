@@ -3,6 +3,7 @@
 #include "world/rankings.h"
 
 #include "term/kit.h"
+#include "term/letters.h"
 #include "term/term.h"
 #include "world/counties.h"
 #include "world/players.h"
@@ -59,8 +60,9 @@ bool alike_names(const char* game, const char* bbs) {
 
 // One line of the roll, "\n" ended, as both the screen and the bulletins show it.
 std::string roll_line(const player_record& p, const rank_stats& s) {
-    char game[sizeof p.game_name], bbs[sizeof p.bbs_name];
-    bool alike = alike_names(without_newlines(p.game_name, game), without_newlines(p.bbs_name, bbs));
+    char game[sizeof p.game_name];
+    // The BBS name in plain letters, as a kingdom name taken from it reads.
+    bool alike = alike_names(without_newlines(p.game_name, game), readable_name(p.bbs_name, false).c_str());
     const char* situation = std::strcmp(p.location, "M5") == 0 ? "In Camelot" : "Questing  ";
     char line[128];
     std::snprintf(line, sizeof line, "%-36.36s %c  %6ld      %s      %2u\n", player_title(p).text,
