@@ -128,7 +128,7 @@ void reset_term_session() { term_session = term_state{}; }
 int get_key() {
     for (;;) {
         if (owed_letters.count > 0) {
-            last_was_cr = false;
+            term_session.last_was_cr = false;
             return owed_letters.take();
         }
         int raw = next_byte();
