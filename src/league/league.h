@@ -4,6 +4,7 @@
 #pragma once
 
 #include "messages/messages.h"
+#include "term/kit.h"
 
 #include <cstdint>
 #include <string>
@@ -50,8 +51,6 @@ const league_member* league_member_of(const league_config& cfg, int board);
 const league_member* league_member_named(const league_config& cfg, const std::string& board);
 // A whole decimal number within [low, high] (digits only), or -1.
 long whole_number(const std::string& s, long low, long high);
-// The tab-separated fields of one line (at least one, maybe empty).
-std::vector<std::string> split_tabs(const std::string& line);
 // Writes a league file whole through the kingdom's record-file service (a
 // flushed copy renamed over it); false with the reason, the old file untouched.
 bool write_league_file(const std::string& path, const std::string& bytes, std::string& why);

@@ -2,7 +2,7 @@
 // hand: this board's number, the league's, the mailer's folders and the roster.
 #include "league/league.h"
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "term/kit.h"
 #include "term/term.h"
 #include "world/record_file.h"
@@ -58,17 +58,6 @@ long whole_number(const std::string& s, long low, long high) {
         if (!std::isdigit((unsigned char)c)) return -1;
     long v = std::strtol(s.c_str(), nullptr, 10);
     return v < low || v > high ? -1 : v;
-}
-
-std::vector<std::string> split_tabs(const std::string& line) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t tab = line.find('\t', start);
-        out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) return out;
-        start = tab + 1;
-    }
 }
 
 bool write_league_file(const std::string& path, const std::string& bytes, std::string& why) {

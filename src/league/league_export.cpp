@@ -6,14 +6,16 @@
 // same memory.
 #include "league/league.h"
 
-#include "world/record_file.h"
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "term/kit.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/players.h"
 #include "world/rankings.h"
+#include "world/record_file.h"
 #include "world/world_files.h"
 
 #include <sodium.h>
