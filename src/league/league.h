@@ -205,6 +205,15 @@ std::vector<outbox_pigeon> outbox_from_bytes(const std::string& bytes);
 outbox_pigeon outbox_from_record(const char* record);   // OUTBOX_RECORD_SIZE bytes
 std::string outbox_bytes(const outbox_pigeon& p);
 
+// The league's state for one call; reset_league_session starts it (and takes
+// back the way to distant nobles that league_start_of_call lends the pigeons).
+struct league_state {
+    league_config config;   // the settings read at the start of the call
+    bool active;            // they were sound: the league takes part in this call
+};
+extern league_state league_session;
+void reset_league_session();
+
 // At the start of a call, once the kingdom is locked: reads the settings,
 // lets the pigeon dialogue reach distant nobles and imports what waits. No
 // settings file: nothing at all happens.

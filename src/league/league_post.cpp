@@ -21,13 +21,10 @@ void (*league_echo)(const char* line) = nullptr;
 
 namespace {
 
-league_config active;
-bool is_active = false;
-
 int find_board(const char* board) {
-    const league_member* m = league_member_named(active, board);
+    const league_member* m = league_member_named(league_session.config, board);
     if (!m) return -1;
-    return m->board == active.board ? 0 : m->board;
+    return m->board == league_session.config.board ? 0 : m->board;
 }
 
 // The largest name that leaves room for "@" and the board's number.
@@ -50,6 +47,14 @@ std::string far_sender_name(const std::string& sender, int board) {
     name = trim_both(name.substr(0, std::min(name.size(), room_before_board(board))));
     if (name.empty()) name = "A noble";
     return name + "@" + std::to_string(board);
+}
+
+league_state league_session;
+
+void reset_league_session() {
+    league_session = league_state{};
+    distant_pigeons = nullptr;
+    far_notices_at_login = -1;
 }
 
 void league_log(const std::string& line) {
@@ -82,24 +87,22 @@ std::vector<outbox_pigeon> outbox_from_bytes(const std::string& bytes) {
     return out;
 }
 
-bool league_active() { return is_active; }
+bool league_active() { return league_session.active; }
 
 void league_start_of_call() {
-    is_active = false;
-    distant_pigeons = nullptr;
-    far_notices_at_login = -1;
+    reset_league_session();
     // An import cut short is finished or undone before anything else may
     // add to the messages, even on a night the settings are broken.
     league_recover_import();
     if (!league_configured()) return;
     std::string why;
-    if (!read_league_config(LEAGUE_CONFIG, active, why)) {
+    if (!read_league_config(LEAGUE_CONFIG, league_session.config, why)) {
         // A broken settings file leaves the kingdom playing alone tonight.
         league_log("League settings refused: " + why);
         return;
     }
-    is_active = true;
+    league_session.active = true;
     distant_pigeons = &league_post;
-    far_notices_at_login = active.notices_at_login;
-    if (league_import_due(active)) league_import(active);
+    far_notices_at_login = league_session.config.notices_at_login;
+    if (league_import_due(league_session.config)) league_import(league_session.config);
 }

@@ -17,8 +17,6 @@ namespace {
 // watchdog and a hang-up, long enough never to spin.
 constexpr int WAIT_SLICE_MS = 1000;
 
-bool last_was_cr = false;
-
 // The keyboard has ended or the BBS has hung up: the call ends as a lost
 // carrier would. During the goodbye itself an Enter stands in for the key.
 int keyboard_gone() {
@@ -70,13 +68,17 @@ void echo(int c) {
 
 }  // namespace
 
+term_state term_session;
+
+void reset_term_session() { term_session = term_state{}; }
+
 int get_key() {
     for (;;) {
         int raw = door.remote ? remote_key() : local_key();
         // Terminals end a line with CR, CR LF, CR NUL or a lone LF: all are one
         // Enter. DEL is the backspace of most of them.
-        bool after_cr = last_was_cr;
-        last_was_cr = raw == '\r';
+        bool after_cr = term_session.last_was_cr;
+        term_session.last_was_cr = raw == '\r';
         if (after_cr && (raw == '\n' || raw == 0)) continue;
         if (raw == '\n') return '\r';
         if (raw == 0x7F) return 8;

@@ -19,6 +19,13 @@ struct caller_facts {
 };
 extern caller_facts term_caller;
 
+// The terminal's flags for one call; reset_term_session starts them.
+struct term_state {
+    bool last_was_cr;   // the last key read was a CR: a LF or NUL after it is the same Enter
+};
+extern term_state term_session;
+void reset_term_session();
+
 // ---- output -----------------------------------------------------------------
 
 // Writes text to the local screen and, when remote, to the caller: "\n" goes out

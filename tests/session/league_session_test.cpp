@@ -157,7 +157,7 @@ struct board {
 class league_session : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(binkd_path().empty()) << "binkd is missing: .ci/run installs Debian's binkd";
+        ASSERT_FALSE(binkd_path().empty()) << "binkd is missing: make test installs it (tools/packages.txt)";
         const char* names[] = {"Board One", "Board Two", "Board Three"};
         std::string roster;
         for (int i = 0; i < 3; ++i) {

@@ -117,7 +117,7 @@ template <class Caller>
 int end_of_call(session& s, double seconds = 20) { return s.wait_exit(seconds); }
 
 #define NEED_KINGDOM(k, ...) \
-    if (!lay_out_gwen(k, ##__VA_ARGS__)) GTEST_SKIP() << "tv2edit is not built"
+    if (!lay_out_gwen(k, ##__VA_ARGS__)) GTEST_FAIL() << "tv2edit could not lay out the kingdom"
 
 // Lady Gwen's call on COM1, a pseudo-terminal that the test holds as her
 // terminal.
