@@ -6,6 +6,7 @@
 #include "call/call.h"
 #include "platform/console.h"
 #include "serial/serial.h"
+#include "term/letters.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -44,14 +45,15 @@ int remote_key() {
     int32_t last_beep = 0;
     for (;;) {
         serial_wait(door.port, 0);
-        if (serial_peek(door.port) >= 0) return serial_read(door.port) & 0x7F;
+        // Only a 7-bit line carries a parity bit on top of the character.
+        if (serial_peek(door.port) >= 0) return serial_read(door.port) & (door.data_bits == 2 ? 0x7F : 0xFF);
         last_beep = idle_check(start, last_beep);
         if (carrier_lost()) {
             if (!door.leaving) end_call();
             return '\r';   // the goodbye's key waits end with the line
         }
         int k = platform_console_read_key();
-        if (k >= 0) return k & 0x7F;
+        if (k >= 0) return k;
         serial_wait(door.port, WAIT_SLICE_MS);
     }
 }
@@ -66,6 +68,57 @@ void echo(int c) {
     echo_local(c);
 }
 
+// Keys owed to the next waits: the rest of a character's plain letters (ss
+// for the sharp s), and bytes read while looking for the rest of a UTF-8
+// character that turned out to be none of it.
+struct owed_keys {
+    int keys[8];
+    int count = 0;
+    void add(int k) {
+        if (count < 8) keys[count++] = k;
+    }
+    int take() {
+        int k = keys[0];
+        std::memmove(keys, keys + 1, sizeof(int) * size_t(--count));
+        return k;
+    }
+};
+owed_keys owed_bytes, owed_letters;
+
+int next_byte() {
+    if (owed_bytes.count > 0) return owed_bytes.take();
+    return door.remote ? remote_key() : local_key();
+}
+
+// A byte beyond ASCII is the lead of a UTF-8 character when the bytes after it
+// complete one; else it is a CP437 character of its own, and the bytes read
+// after it are keys of their own again. Either way the caller's character
+// gives its plain letters, or nothing.
+void take_character(int lead) {
+    unsigned char bytes[4] = {(unsigned char)lead};
+    int length = utf8_length(bytes[0]);
+    int n = 1;
+    uint32_t character = 0;
+    while (n < length) {
+        int b = next_byte();
+        if (b < 0x80 || b > 0xBF) {
+            owed_bytes.add(b);
+            break;
+        }
+        bytes[n++] = (unsigned char)b;
+    }
+    if (length > 0 && n == length) character = utf8_character(bytes, length);
+    if (character == 0) {
+        // Put back in front what was read after the lead, in order.
+        owed_keys again;
+        for (int i = 1; i < n; ++i) again.add(bytes[i]);
+        while (owed_bytes.count > 0) again.add(owed_bytes.take());
+        owed_bytes = again;
+        character = cp437_character(bytes[0]);
+    }
+    for (const char* p = plain_letters(character); *p; ++p) owed_letters.add((unsigned char)*p);
+}
+
 }  // namespace
 
 term_state term_session;
@@ -74,7 +127,15 @@ void reset_term_session() { term_session = term_state{}; }
 
 int get_key() {
     for (;;) {
-        int raw = door.remote ? remote_key() : local_key();
+        if (owed_letters.count > 0) {
+            term_session.last_was_cr = false;
+            return owed_letters.take();
+        }
+        int raw = next_byte();
+        if (raw >= 0x80 && raw <= 0xFF) {
+            take_character(raw);
+            continue;
+        }
         // Terminals end a line with CR, CR LF, CR NUL or a lone LF: all are one
         // Enter. DEL is the backspace of most of them.
         bool after_cr = term_session.last_was_cr;

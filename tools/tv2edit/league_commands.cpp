@@ -60,13 +60,6 @@ bool options(const std::string& command, int argc, char** argv, int first, std::
     return true;
 }
 
-// Into the kingdom's folder: every path of the league is relative to it.
-bool enter_kingdom(const std::string& dir) {
-    if (platform_change_dir(dir) && platform_is_dir(DATA_DIR)) return true;
-    std::fprintf(stderr, "tv2edit: %s holds no kingdom (no %s folder)\n", dir.c_str(), DATA_DIR);
-    return false;
-}
-
 // One option's value checked as the settings file's reader would: the fault
 // named by the option, never by a line of a file the sysop did not write.
 bool number_option(std::map<std::string, std::string>& opt, const char* name, long high, int& into, std::string& why) {
