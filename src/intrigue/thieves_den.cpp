@@ -70,7 +70,7 @@ void hire_highwaymen() {
         press_a_key();
         return;
     }
-    current_player.gold -= n * HIGHWAYMAN_FEE;
+    add_to(current_player.gold, -int64_t(n) * HIGHWAYMAN_FEE);
     print_text("\n");
     set_color(3);
     print_text("The biggest, ugliest ruffian counts the money carefully, then turns to you.\n");
@@ -100,7 +100,7 @@ void hire_cutpurse() {
         press_a_key();
         return;
     }
-    current_player.gold -= CUTPURSE_FEE;
+    add_to(current_player.gold, -CUTPURSE_FEE);
     print_text("\n");
     center("Who is this nobleperson thou wouldst have me seek out?");
     center("Do not list their title of Lord or Lady, lest I lose my nerve.");
@@ -144,7 +144,7 @@ bool write_contract(int band_size, const char* typed_name, int8_t moves[2]) {
         print_text("\n");
         print_text("There is no such person, but I will keep half the money for my trouble!");
         // Half of 75 a man, the odd half coin kept: 3 men bring back 112.
-        current_player.gold += band_size > 0 ? band_size * HIGHWAYMAN_FEE / 2 : CUTPURSE_FEE / 2;
+        add_to(current_player.gold, band_size > 0 ? band_size * HIGHWAYMAN_FEE / 2 : CUTPURSE_FEE / 2);
         press_a_key();
         return false;
     }
@@ -152,7 +152,7 @@ bool write_contract(int band_size, const char* typed_name, int8_t moves[2]) {
         print_text("\n");
         print_text("Away with thee!  Think I be foolish enough to move against royalty?");
         print_text("He throws your money back at you and disappears down the alley.");
-        current_player.gold += fee;
+        add_to(current_player.gold, fee);
         press_a_key();
         return false;
     }
