@@ -6,6 +6,7 @@
 // opened, and a drop file whose port 0 keeps the call local.
 #include "kit/kingdom_files.h"
 #include "kit/pty_line.h"
+#include "session/caller_steps.h"
 #include "session/session.h"
 #include "world/players.h"
 
@@ -70,41 +71,6 @@ bool lay_out_gwen(kingdom& k, uint16_t flags = 0) {
 std::string gwen_last_date(const kingdom& k) {
     std::optional<player_record> gwen = user_named(k.path("tv2/users.tvl"), "JANE DOE");
     return gwen ? gwen->last_date : "(no record of her)";
-}
-
-// What came after the caller's last match; the sysop's screen is read too
-// whenever the caller's is, or its terminal would fill and hold the door.
-std::string rest_of(line_end& caller, session& s) {
-    s.seen("");
-    return caller.since_mark();
-}
-std::string rest_of(session& caller, session&) {
-    pollfd p{caller.fd(), POLLIN, 0};
-    ::poll(&p, 1, 20);
-    caller.seen("");
-    return caller.since_mark();
-}
-
-// The caller presses a key at every pause until `text` asks him.
-template <class Caller>
-::testing::AssertionResult pressing_on_to(const std::string& text, Caller& caller, session& s,
-                                          double seconds = 20) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    std::string rest;
-    while (std::chrono::steady_clock::now() < end) {
-        rest = rest_of(caller, s);
-        size_t m = rest.find(text), p = rest.find(PRESS);
-        if (m != std::string::npos && (p == std::string::npos || m < p)) {
-            (void)caller.expect(text);
-            return ::testing::AssertionSuccess();
-        }
-        if (p != std::string::npos) {
-            (void)caller.expect(PRESS);
-            caller.type(" ");
-        }
-    }
-    return ::testing::AssertionFailure() << "no \"" << text << "\"; the caller's screen ends:\n"
-                                         << strip_ansi(rest);
 }
 
 template <class Caller>
