@@ -6,7 +6,7 @@
 // kingdom, a new map and new questions; and each of them kept out while a
 // caller holds the kingdom.
 #include "justice/justice.h"
-#include "run_in.h"
+#include "kit/run_in.h"
 #include "session/arrival_steps.h"
 #include "session/road_steps.h"
 #include "world/fame.h"
