@@ -4,7 +4,7 @@
 // appended whole to the thugs file.
 #include "faults/file_faults.h"
 #include "intrigue/intrigue.h"
-#include "unit/intrigue_kingdom.h"
+#include "kit/kingdoms.h"
 #include "world/thugs.h"
 
 #include <filesystem>
