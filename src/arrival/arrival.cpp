@@ -8,7 +8,7 @@
 #include "intrigue/intrigue.h"
 #include "justice/justice.h"
 #include "messages/messages.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "roads/roads.h"
 #include "term/kit.h"
 #include "term/term.h"

@@ -62,6 +62,9 @@ struct call_ended {};
 
 // Appends one entry to the BBS log ("NULL" logs nothing; failures are silent).
 void sysop_log(const char* text);
+// For a tool run outside any call (tv2edit): from now on every log entry goes
+// to stderr as "tool: text", where the sysop at the console reads it.
+void log_to_stderr_as(const char* tool);
 // Logs why a call ended before the caller chose to leave (his line, his time,
 // an idle caller), once a call: the first reason is the one that counts.
 void log_call_end(const char* why);

@@ -6,7 +6,8 @@
 #include "door/drop_lines.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "serial/serial.h"
 #include "term/kit.h"
 #include "term/term.h"

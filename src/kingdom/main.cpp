@@ -4,7 +4,7 @@
 #include "call/call.h"
 #include "door/command_line.h"
 #include "kingdom/kingdom.h"
-#include "platform/platform.h"
+#include "platform/console.h"
 #include "serial/serial.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // hand: this board's number, the league's, the mailer's folders and the roster.
 #include "league/league.h"
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "term/kit.h"
 
 #include <cctype>

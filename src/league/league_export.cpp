@@ -3,13 +3,15 @@
 // packet for every other board, handed to the mailer through its flow files.
 #include "league/league.h"
 
-#include "world/record_file.h"
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "term/kit.h"
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/players.h"
 #include "world/rankings.h"
+#include "world/record_file.h"
 #include "world/world_files.h"
 
 #include <sodium.h>

@@ -3,13 +3,14 @@
 // at any moment leaves nothing applied twice and nothing half applied.
 #include "league/league.h"
 
-#include "world/record_file.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "term/kit.h"
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/players.h"
 #include "world/rankings.h"
+#include "world/record_file.h"
 #include "world/world_files.h"
 
 #include <algorithm>
@@ -90,13 +91,13 @@ void refuse(const std::string& inbound, const std::string& name, const std::stri
         league_log("League packet " + name + " could not be moved aside: " + move_why);
 }
 
+// The nobles as the door would load them; the world is left as it was found.
 std::vector<player_record> kingdom_nobles() {
     std::vector<player_record> out;
-    std::FILE* f = std::fopen("tv2/users.tvl", "rb");
-    if (!f) return out;
-    player_record r;
-    while (out.size() <= size_t(MAX_PLAYERS) && read_player(f, r)) out.push_back(r);
-    std::fclose(f);
+    std::string why;
+    reset_world();
+    if (!read_kingdom(out, why)) league_log("The league cannot read the kingdom: " + why);
+    reset_world();
     return out;
 }
 

@@ -2,7 +2,8 @@
 // file only its owner may read; it is never shown, logged or sent.
 #include "league/league.h"
 
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 
 #include <sodium.h>
 

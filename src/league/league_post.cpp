@@ -3,13 +3,13 @@
 #include "league/league.h"
 
 #include "door/door.h"
-#include "world/record_file.h"
-#include "platform/platform.h"
-#include "world/record_io.h"
+#include "platform/folders.h"
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/players.h"
 #include "world/rankings.h"
+#include "world/record_file.h"
+#include "world/record_io.h"
 #include "world/world_files.h"
 
 #include <cstdio>

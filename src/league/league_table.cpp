@@ -4,7 +4,6 @@
 #include "league/league.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
 #include "term/kit.h"
 #include "term/term.h"
 #include "world/calendar.h"
@@ -149,35 +148,13 @@ kingdom_standing own_standing(const league_config& cfg) {
 
 bool load_kingdom_files() {
     reset_world();
-    std::FILE* f = std::fopen("tv2/counties.tvl", "rb");
-    if (!f) return false;
-    bool ok = true;
-    for (int i = 0; ok && i < COUNTY_COUNT; ++i) {
-        county_record& c = counties[i];
-        c.city = nullptr;
-        ok = read_county(f, c) && terrain_letter(c) != 0;
-        if (ok && c.terrain == 0) {
-            ok = read_city(f, cities[i]);
-            c.city = &cities[i];
-        }
-    }
-    std::fclose(f);
-    f = std::fopen("tv2/users.tvl", "rb");
-    if (!ok || !f) {
-        if (f) std::fclose(f);
-        reset_world();
+    std::vector<player_record> nobles;
+    std::string why;
+    if (!read_kingdom(nobles, why)) {
+        league_log("The league cannot read the kingdom: " + why);
         return false;
     }
-    // The others first and the last record as the caller, as the save leaves them.
-    player_record r;
-    int n = 0;
-    while (n <= MAX_PLAYERS && read_player(f, r)) {
-        if (n > 0 && n - 1 < MAX_PLAYERS) players[n - 1] = current_player;
-        current_player = r;
-        ++n;
-    }
-    std::fclose(f);
-    player_count = n;
+    seat_nobles(nobles);
     return true;
 }
 

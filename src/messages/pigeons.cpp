@@ -4,11 +4,11 @@
 #include "messages/messages.h"
 
 #include "call/call.h"
-#include "world/record_file.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/players.h"
+#include "world/record_file.h"
 
 #include <cctype>
 #include <cstdio>

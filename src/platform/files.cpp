@@ -1,6 +1,8 @@
 // files.cpp: the file services that plain C stdio lacks: case-blind lookup of a
 // drop file, sizes, and the durable write-then-rename that keeps a kingdom whole.
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,7 @@
 // folders.cpp: folder listings, moves and the other file services the league
 // needs to meet a mailer's folders safely.
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,12 +3,13 @@
 // are moved (pump.cpp) whenever the driver is called or a wait polls.
 #include "serial/serial.h"
 
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/line.h"
 #include "serial/pump.h"
 #include "serial/queues.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -53,16 +54,6 @@ std::string reason_for(const std::string& address, int error) {
 void note_failure(int port, const std::string& address) {
     int error = errno;
     open_failure[port - 1] = address + ": " + reason_for(address, error);
-}
-
-// TV2_TELNET: on, off, or auto (also when unset): the raw telnet stream comes
-// on a socket, never on a terminal or a serial device.
-bool telnet_wanted(int port) {
-    const char* set = std::getenv("TV2_TELNET");
-    std::string value = set ? set : "auto";
-    if (value == "on") return true;
-    if (value == "off") return false;
-    return platform_line_is_socket(port);
 }
 
 open_line* find(int port) {
@@ -122,7 +113,7 @@ int serial_open(int port, unsigned baud, int parity, int data_bits, int stop_bit
         return -1;
     }
     platform_line_set_dtr_rts(port, raise_dtr_rts);
-    link_start_telnet(o->line, telnet_wanted(port));
+    link_start_telnet(o->line, platform_line_telnet(port));
     // The lines as they are at open, with no changes marked.
     o->state.modem_status = uint16_t(link_modem_lines(o->line));
     hand_over(o->line, o->state);   // a telnet client hears the offer at once

@@ -2,7 +2,8 @@
 // count by which the kingdom notices a noble playing incognito.
 #include "term/kit.h"
 
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/console.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "world/record_file.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 #include <cstdio>
 

@@ -3,7 +3,6 @@
 #include "world/thugs.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
 #include "term/kit.h"
 #include "term/term.h"
 #include "world/calendar.h"

@@ -3,7 +3,7 @@
 #include "world/world_pair.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "world/record_file.h"
 
 #include <cstdint>

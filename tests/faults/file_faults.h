@@ -2,7 +2,8 @@
 // fail the Nth step from now with a chosen error, or kill the process there.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/files.h"
+
 
 // Counts steps from zero again and fails the nth (1-based) with `error` (an
 // errno value, or FILE_FAULT_SHORT for a write that puts out half its bytes;

@@ -4,7 +4,8 @@
 // often it comes; and the export's packets, numbers and flow-file lines.
 #include "kingdom_files.h"
 #include "league/league.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "run_command.h"
 #include "unit/in_kingdom.h"
 #include "world/calendar.h"
 
@@ -71,6 +72,8 @@ protected:
         std::strcpy(today, "12/22/26");
         fs::create_directories("in");
         fs::create_directories("out");
+        // A whole kingdom: the league reads it as the door does, map and all.
+        ASSERT_EQ(run_command(std::string(TV2EDIT_BINARY) + " new ."), 0);
         write_users_file("tv2/users.tvl", {make_noble("KING", "Arthur", FLAG_MALE | FLAG_MONARCH),
                                            make_noble("BORS", "Bors", FLAG_MALE)});
         std::string roster = "league 7\nboard 2\ninbound in\noutbound out\n"

@@ -3,7 +3,9 @@
 // line that takes only some of them, XON/XOFF from the caller and to him, the
 // carrier and a hang-up, output dropped with the line, and the close that sends
 // what was queued without letting the caller go.
+#include "platform/clock.h"
 #include "platform/clock_script.h"
+#include "platform/console.h"
 #include "platform/line_script.h"
 #include "serial/serial.h"
 

@@ -1,9 +1,9 @@
 // world_files_test.cpp: the map read at start (and its faults), the saving exit
 // with its backups and its crash safety, and the pruning of the contracts file.
 #include "call/call.h"
-#include "kingdom/kingdom.h"
 #include "faults/file_faults.h"
-#include "platform/platform.h"
+#include "kingdom/kingdom.h"
+#include "platform/files.h"
 #include "unit/in_kingdom.h"
 #include "world/calendar.h"
 #include "world/counties.h"

@@ -3,7 +3,8 @@
 #include "tv2edit.h"
 
 #include "league/league.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "term/kit.h"
 #include "term/term.h"
 #include "world/calendar.h"
@@ -18,8 +19,6 @@
 #include <map>
 
 namespace {
-
-void echo_to_sysop(const char* line) { std::fprintf(stderr, "tv2edit: %s\n", line); }
 
 int fail(const std::string& why) {
     std::fprintf(stderr, "tv2edit: %s\n", why.c_str());
@@ -109,7 +108,6 @@ int league_run(const std::string& command, std::map<std::string, std::string>& o
         return 3;
     }
     std::strcpy(today, system_date_string().c_str());
-    league_echo = echo_to_sysop;
     if (command == "export") {
         if (!league_export(cfg, why)) return fail("league export: " + why);
         std::printf("Packets for %d boards are with the mailer.\n", int(cfg.roster.size()) - 1);

@@ -51,6 +51,8 @@ int refused_option(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // What the kingdom's own code logs (a save finished, a record mended) is for the sysop here.
+    log_to_stderr_as("tv2edit");
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
         return std::fputs(USAGE, stdout) < 0;
     if (argc >= 2 && std::strcmp(argv[1], "--version") == 0)

@@ -2,7 +2,7 @@
 // map, the placeholder king, the wizard's questions, the jousts, the texts.
 #include "tv2edit.h"
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "world/calendar.h"
 #include "world/players.h"
 #include "world/world_files.h"
