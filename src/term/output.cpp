@@ -98,8 +98,30 @@ void print_text(const char* text) {
     char line[BUILT_LINE + 1];
     int n = 0;
     char previous = 0;
+    const unsigned char mask = door.ansi ? 0xFF : 0x7F;
     for (const char* p = text; *p; ++p) {
-        char c = door.ansi ? *p : char(*p & 0x7F);
+        // A run up to the next newline is copied whole, in the same pieces as
+        // byte by byte; on a 7-bit line a byte that masks to a newline ends it.
+        const char* end = strchrnul(p, '\n');
+        const char* from = p;
+        while (p < end) {
+            if (n == BUILT_LINE) {
+                send_built(line, n);
+                n = 0;
+            }
+            int k = end - p < BUILT_LINE - n ? int(end - p) : BUILT_LINE - n;
+            for (int j = 0; j < k; ++j) line[n + j] = char((unsigned char)p[j] & mask);
+            if (mask != 0xFF)
+                if (const void* nl = std::memchr(line + n, '\n', size_t(k))) {
+                    k = int(static_cast<const char*>(nl) - (line + n));
+                    end = p + k;
+                }
+            n += k;
+            p += k;
+        }
+        if (p > from) previous = line[n - 1];
+        if (!*p) break;
+        char c = char((unsigned char)*p & mask);
         if (c == '\n' && previous != '\r') {
             if (n + 2 > BUILT_LINE) {
                 send_built(line, n);
