@@ -27,9 +27,9 @@ constexpr int BUILT_LINE = 95;
 void drain_line() {
     if (serial_tx_queued(door.port) <= 10) return;   // the run's own pump sent it
     int32_t start = now_seconds();
+    // The wait watches the line: the caller's XON, or room on it, goes on at once.
     while (serial_tx_count(door.port) > 10) {
-        serial_wait(door.port, 0);
-        platform_pause_ms(200);
+        serial_wait_sent(door.port, 10, 200);
         if (now_seconds() - start > 5) {
             log_call_end("The caller's line took no output for 5 seconds; the call ended unsaved.");
             quit_door();
@@ -263,9 +263,7 @@ void send_char(int c) {
         int32_t now;
         do {
             now = now_seconds();
-            serial_wait(door.port, 0);
-            platform_pause_ms(200);
-            if (serial_tx_count(door.port) < 80) break;
+            if (serial_wait_sent(door.port, 79, 200) < 80) break;
         } while (now - start < 10);
         if (now - start > 9) give_up_on_the_line();
     }
@@ -275,7 +273,7 @@ void send_char(int c) {
             if (door.leaving) return;   // the goodbye is lost with the line
             give_up_on_the_line();
         }
-        serial_wait(door.port, 0);
-        platform_pause_ms(50);
+        int queued = serial_tx_count(door.port);
+        serial_wait_sent(door.port, queued - 1, 50);   // until one byte has gone
     }
 }
