@@ -3,6 +3,7 @@
 #include "world/rankings.h"
 
 #include "term/kit.h"
+#include "term/letters.h"
 #include "term/term.h"
 #include "world/counties.h"
 #include "world/players.h"
@@ -12,10 +13,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-// The ranking with the monarch moved to the top; those above him move down one.
-int roll_of_nobles(player_record** order, rank_stats* stats) {
+int pecking_order(player_record** order, rank_stats* stats) {
     rank_players(order, stats);
     int n = player_count;
     for (int i = 1; i < n; ++i)
@@ -33,6 +31,18 @@ int roll_of_nobles(player_record** order, rank_stats* stats) {
     return n;
 }
 
+namespace {
+
+// A name field with any newline taken out, into `out` of the field's size.
+template <size_t N>
+const char* without_newlines(const char (&name)[N], char (&out)[N]) {
+    size_t n = 0;
+    for (size_t i = 0; i < N && name[i]; ++i)
+        if (name[i] != '\n') out[n++] = name[i];
+    out[n < N ? n : N - 1] = 0;
+    return out;
+}
+
 // Whether a noble's game name is his BBS name: asked for every noble each time
 // the roll is shown, and changed only with a name, so each pair of names is
 // compared once a call. The answer is kept for each record of the roll (the
@@ -44,29 +54,18 @@ struct alike_answer {
     bool known;
 };
 
-// A name field with any newline taken out, into `out` of the field's size.
-template <size_t N>
-void without_newlines(const char (&name)[N], char (&out)[N]) {
-    size_t n = 0;
-    for (size_t i = 0; i < N && name[i]; ++i)
-        if (name[i] != '\n') out[n++] = name[i];
-    out[n < N ? n : N - 1] = 0;
-}
-
 bool alike_names(const player_record& p) {
     static alike_answer answers[MAX_PLAYERS + 1];
     size_t slot = &p >= players && &p < players + MAX_PLAYERS ? size_t(&p - players) : MAX_PLAYERS;
     alike_answer& a = answers[slot];
-    if (a.known && std::strncmp(a.game, p.game_name, sizeof a.game) == 0 &&
-        std::strncmp(a.bbs, p.bbs_name, sizeof a.bbs) == 0)
+    if (a.known && std::memcmp(a.game, p.game_name, sizeof a.game) == 0 &&
+        std::memcmp(a.bbs, p.bbs_name, sizeof a.bbs) == 0)
         return a.alike;
-    // The key is the fields as they stand; the names tested are without newlines.
-    char game[sizeof p.game_name], bbs[sizeof p.bbs_name];
-    without_newlines(p.game_name, game);
-    without_newlines(p.bbs_name, bbs);
     std::memcpy(a.game, p.game_name, sizeof a.game);
     std::memcpy(a.bbs, p.bbs_name, sizeof a.bbs);
-    a.alike = names_match(game, bbs);
+    char game[sizeof p.game_name];
+    // The BBS name in plain letters, as a kingdom name taken from it reads.
+    a.alike = names_match(without_newlines(p.game_name, game), readable_name(p.bbs_name, false).c_str());
     a.known = true;
     return a.alike;
 }
@@ -84,7 +83,8 @@ char* put_right(char* out, long v, int width) {
     char digits[24];
     int n = 0;
     unsigned long u = v < 0 ? 0UL - (unsigned long)v : (unsigned long)v;
-    do digits[n++] = char('0' + u % 10); while ((u /= 10) != 0);
+    do digits[n++] = char('0' + u % 10);
+    while ((u /= 10) != 0);
     if (v < 0) digits[n++] = '-';
     for (int pad = width - n; pad > 0; --pad) *out++ = ' ';
     while (n > 0) *out++ = digits[--n];
@@ -93,7 +93,7 @@ char* put_right(char* out, long v, int width) {
 
 // One line of the roll, "\n" ended, as both the screen and the bulletins show
 // it (the noble's title in 36 columns, the alias mark, the wealth in 6, the
-// situation, the fiefs in 2), into `line`; its length.
+// situation, the fiefs in 2), put together by hand into `line`; its length.
 int roll_line(const player_record& p, const rank_stats& s, char (&line)[128]) {
     char* at = line;
     at = put_left(at, player_title(p).text, 36);
@@ -121,12 +121,7 @@ std::string dos_lines(const std::string& text) {
     return out;
 }
 
-void write_bulletin(const char* path, const std::string& text) {
-    // A bulletin that cannot be written is skipped (the log says why); the save goes on.
-    replace_file(path, dos_lines(text));
-}
-
-void bulletins(player_record** order, rank_stats* stats, int n) {
+bool bulletins(player_record** order, rank_stats* stats, int n) {
     std::string lines;
     char line[128];
     for (int i = 0; i < n && i < 10; ++i) lines.append(line, size_t(roll_line(*order[i], stats[i], line)));
@@ -135,8 +130,8 @@ void bulletins(player_record** order, rank_stats* stats, int n) {
                        "\033[0;34;40m" + TILDES + "\033[0;1;33;40m" + lines + "\033[0;37;40m" +
                        "\033[0m\n";   // the BBS's next text starts in the caller's own colours
     std::string plain = std::string("\n\n") + title + HEADER + TILDES + lines;
-    write_bulletin("tv2stats.ans", ansi);
-    write_bulletin("tv2stats.txt", plain);
+    bool ansi_written = write_bulletin("tv2stats.ans", ansi);
+    return write_bulletin("tv2stats.txt", plain) && ansi_written;
 }
 
 void on_screen(player_record** order, rank_stats* stats, int n) {
@@ -163,12 +158,23 @@ void on_screen(player_record** order, rank_stats* stats, int n) {
 
 }  // namespace
 
+bool write_bulletin(const char* path, const std::string& text) {
+    // A bulletin that cannot be written is skipped (the log says why); the save goes on.
+    return replace_file(path, dos_lines(text));
+}
+
 void rankings(bool to_bulletin) {
     player_record* order[MAX_PLAYERS + 1];
     rank_stats stats[MAX_PLAYERS + 1];
-    int n = roll_of_nobles(order, stats);
+    int n = pecking_order(order, stats);
     if (to_bulletin)
         bulletins(order, stats, n);
     else
         on_screen(order, stats, n);
+}
+
+bool ranking_bulletins() {
+    player_record* order[MAX_PLAYERS + 1];
+    rank_stats stats[MAX_PLAYERS + 1];
+    return bulletins(order, stats, pecking_order(order, stats));
 }
