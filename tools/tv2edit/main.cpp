@@ -12,7 +12,8 @@ namespace {
 
 const char* const USAGE =
     "usage: tv2edit new DIR [--force]   lay out the shipped kingdom in DIR/tv2/\n"
-    "       tv2edit check DIR           check every data file of DIR/tv2/\n"
+    "       tv2edit check DIR [--as USER]  check every data file of DIR/tv2/ and\n"
+    "                                   that USER (else DIR's owner) may write them\n"
     "       tv2edit dump KIND DIR       list the records of one file, KIND one of\n"
     "                                   users counties messages thugs docket\n"
     "                                   judgment penalties monarchs\n"
@@ -38,12 +39,13 @@ int unknown_option(const char* option) {
     return 2;
 }
 
-// new, check and dump take no option but new's --force; the league's
-// commands read their own.
+// new, check and dump take no option but new's --force and check's --as; the
+// league's commands read their own.
 int refused_option(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (i > 1 && std::strcmp(argv[1], "league") == 0) return 0;
-        if (argv[i][0] == '-' && std::strcmp(argv[i], "--force") != 0) return unknown_option(argv[i]);
+        bool known = std::strcmp(argv[i], "--force") == 0 || (std::strcmp(argv[1], "check") == 0 && std::strcmp(argv[i], "--as") == 0);
+        if (argv[i][0] == '-' && !known) return unknown_option(argv[i]);
     }
     return 0;
 }
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
         return status == 2 ? usage() : status;
     }
     if (command == "check" && argc == 3) return check_kingdom(argv[2]);
+    if (command == "check" && argc == 5 && std::strcmp(argv[3], "--as") == 0) return check_kingdom(argv[2], argv[4]);
     if (command == "dump" && argc == 4) return dump_file(argv[2], argv[3]);
     return usage();
 }
