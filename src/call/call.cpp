@@ -68,7 +68,7 @@ void sysop_log(const char* text) {
     if (std::strcmp(door.bbs_type, "WWIV") == 0 || nameless)
         std::fprintf(f, "%s\n", text);
     else
-        std::fprintf(f, "%s %s\n", door.user_name, text);
+        std::fprintf(f, "%s %s\n", door.log_name[0] ? door.log_name : door.user_name, text);
     std::fclose(f);
 }
 

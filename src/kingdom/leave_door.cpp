@@ -3,6 +3,7 @@
 #include "kingdom/kingdom.h"
 
 #include "call/call.h"
+#include "intrigue/intrigue.h"
 #include "term/term.h"
 #include "world/players.h"
 #include "world/rankings.h"
@@ -17,7 +18,7 @@ void leave_door() {
         rankings(true);
         // A failed save keeps yesterday's world; the contracts stay with it.
         if (save_world()) {
-            prune_thugs_file();
+            prune_thugs_file(intrigue_session.pending_contract, intrigue_session.contract_state);
         } else {
             // The caller is told, and the line stays on his screen for the BBS to follow.
             print_text("Alas! The royal scribes could not record this visit in the chronicles of Torvasken.\n");

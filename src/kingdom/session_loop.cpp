@@ -105,12 +105,14 @@ void start_up(int argc, char** argv) {
 
 void reset_session() {
     reset_door_state();
+    reset_term_session();
     reset_world();
     reset_war_session();
     reset_intrigue_session();
     reset_justice_session();
     reset_roads_session();
     reset_contests_session();
+    reset_league_session();
 }
 
 void run_door(int argc, char** argv) {

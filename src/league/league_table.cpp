@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* TABLE_FILE = "tv2/league/table.txt";
+const std::string TABLE_FILE = league_file("table.txt");
 
 // One line of the table with the colour it is shown in.
 struct table_line {
@@ -32,9 +32,12 @@ struct ranked_noble {
 };
 
 // The table in 80 columns, or in 40 for a narrow caller: each kingdom and each
-// noble then takes two lines.
-std::vector<table_line> table_lines(const kingdom_standing& own, const std::vector<kingdom_standing>& table,
-                                    bool narrow = false) {
+// noble then takes two lines. Every board of the roster stands in it by the
+// roster's name, in the roster's order after this one; what a packet claims
+// for its kingdom's name is never shown. Every column holds the widest value a
+// packet may carry (a worth of eleven characters, 260 fiefs).
+std::vector<table_line> table_lines(const league_config& cfg, const kingdom_standing& own,
+                                    const std::vector<kingdom_standing>& table, bool narrow = false) {
     std::vector<table_line> out;
     char line[160];
     out.push_back({12, narrow ? "    NEWS FROM THE DISTANT KINGDOMS\n" : "                       NEWS FROM THE DISTANT KINGDOMS\n"});
@@ -43,16 +46,26 @@ std::vector<table_line> table_lines(const kingdom_standing& own, const std::vect
     out.push_back({1, narrow ? "~~~~~ ~~~~~~~~~~~~~~~~~~\n"
                              : "~~~~~ ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"});
     std::vector<ranked_noble> all;
-    std::vector<const kingdom_standing*> kingdoms{&own};
-    for (const kingdom_standing& k : table) kingdoms.push_back(&k);
-    for (const kingdom_standing* k : kingdoms) {
-        const char* ruler = k->monarch.empty() ? "(none hath heard)" : k->monarch.c_str();
+    std::vector<std::pair<const league_member*, const kingdom_standing*>> kingdoms;
+    kingdoms.push_back({league_member_of(cfg, cfg.board), &own});
+    for (const league_member& m : cfg.roster) {
+        if (m.board == cfg.board) continue;
+        const kingdom_standing* heard = nullptr;
+        for (const kingdom_standing& k : table)
+            if (k.board == m.board) heard = &k;
+        kingdoms.push_back({&m, heard});
+    }
+    for (const auto& [member, k] : kingdoms) {
+        std::string name = member ? member->name : own.kingdom;
+        const char* ruler = !k ? "(not yet heard from)" : k->monarch.empty() ? "(none hath heard)" : k->monarch.c_str();
+        int board = member ? member->board : own.board;
         if (narrow)
-            std::snprintf(line, sizeof line, "%5d %-33.33s\n      %-33.33s\n", k->board, k->kingdom.c_str(), ruler);
+            std::snprintf(line, sizeof line, "%5d %-33.33s\n      %-33.33s\n", board, name.c_str(), ruler);
         else
-            std::snprintf(line, sizeof line, "%5d %-34.34s %-36.36s\n", k->board, k->kingdom.c_str(), ruler);
+            std::snprintf(line, sizeof line, "%5d %-34.34s %-36.36s\n", board, name.c_str(), ruler);
         out.push_back({14, line});
-        for (const league_noble& n : k->nobles) all.push_back({n, k->kingdom});
+        if (k)
+            for (const league_noble& n : k->nobles) all.push_back({n, name});
     }
     // Richest first; among equals this kingdom's own, then the roster's order.
     std::stable_sort(all.begin(), all.end(),
@@ -60,17 +73,26 @@ std::vector<table_line> table_lines(const kingdom_standing& own, const std::vect
     out.push_back({14, "\n"});
     out.push_back({12, narrow ? "  THE MIGHTIEST NOBLES OF THE LEAGUE\n" : "                     THE MIGHTIEST NOBLES OF THE LEAGUE\n"});
     out.push_back({12, "\n"});
-    out.push_back({9, narrow ? "    NOBLE / KINGDOM       WEALTH FIEFS\n"
-                             : "    NOBLE                                KINGDOM               WEALTH FIEFS\n"});
-    out.push_back({1, narrow ? "    ~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~ ~~~~~\n"
-                             : "    ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~ ~~~~~\n"});
+    // The headings are laid out by the same widths as the rows beneath them.
+    std::string tildes(40, '~');
+    if (narrow) {
+        std::snprintf(line, sizeof line, "    %-17s %11s FIEFS\n", "NOBLE / KINGDOM", "WEALTH");
+        out.push_back({9, line});
+        std::snprintf(line, sizeof line, "    %.17s %.11s %.5s\n", tildes.c_str(), tildes.c_str(), tildes.c_str());
+    } else {
+        std::snprintf(line, sizeof line, "    %-36s %-20s %11s FIEFS\n", "NOBLE", "KINGDOM", "WEALTH");
+        out.push_back({9, line});
+        std::snprintf(line, sizeof line, "    %.36s %.20s %.11s %.5s\n", tildes.c_str(), tildes.c_str(), tildes.c_str(),
+                      tildes.c_str());
+    }
+    out.push_back({1, line});
     for (size_t i = 0; i < all.size() && i < 10; ++i) {
         const ranked_noble& r = all[i];
         if (narrow)
-            std::snprintf(line, sizeof line, "%2d. %-35.35s\n    %-20.20s %8ld %5d\n", int(i + 1), r.noble.title.c_str(),
+            std::snprintf(line, sizeof line, "%2d. %-35.35s\n    %-17.17s %11ld %5d\n", int(i + 1), r.noble.title.c_str(),
                           r.kingdom.c_str(), long(r.noble.worth), r.noble.cities);
         else
-            std::snprintf(line, sizeof line, "%2d. %-36.36s %-20.20s %8ld %5d\n", int(i + 1), r.noble.title.c_str(),
+            std::snprintf(line, sizeof line, "%2d. %-36.36s %-20.20s %11ld %5d\n", int(i + 1), r.noble.title.c_str(),
                           r.kingdom.c_str(), long(r.noble.worth), r.noble.cities);
         out.push_back({14, line});
     }
@@ -90,10 +112,10 @@ void write_dos_file(const char* path, const std::string& text) {
 
 }  // namespace
 
-std::vector<kingdom_standing> read_league_table() {
-    std::vector<kingdom_standing> table;
-    std::FILE* f = std::fopen(TABLE_FILE, "rb");
-    if (!f) return table;
+league_table read_league_table_file() {
+    league_table t;
+    std::FILE* f = std::fopen(TABLE_FILE.c_str(), "rb");
+    if (!f) return t;
     char buf[512];
     while (std::fgets(buf, sizeof buf, f)) {
         std::string line = buf;
@@ -104,29 +126,39 @@ std::vector<kingdom_standing> read_league_table() {
             k.board = int(whole_number(v[1], 1, 32767));
             k.seq = uint32_t(std::max(0L, whole_number(v[2], 0, 4294967295L)));
             k.date = v[3], k.kingdom = v[4], k.monarch = v[5];
-            if (k.board > 0) table.push_back(k);
-        } else if (v[0] == "noble" && v.size() == 6 && !table.empty()) {
+            if (k.board > 0) t.kingdoms.push_back(k);
+        } else if (v[0] == "noble" && v.size() == 6 && !t.kingdoms.empty()) {
             league_noble n;
             n.title = v[2];
             n.knights = uint16_t(std::max(0L, whole_number(v[3], 0, 65535)));
             n.cities = int(std::max(0L, whole_number(v[4], 0, 260)));
             n.worth = int32_t(std::strtol(v[5].c_str(), nullptr, 10));
-            table.back().nobles.push_back(n);
+            t.kingdoms.back().nobles.push_back(n);
+        } else if (v[0] == "batch" && v.size() == 2) {
+            t.batch = v[1];
+        } else if (v[0] == "share" && v.size() == 4) {
+            t.share_day = int(std::strtol(v[1].c_str(), nullptr, 10));
+            t.shares.push_back({v[3], int(std::max(0L, whole_number(v[2], 0, 1L << 30)))});
         }
     }
     std::fclose(f);
-    return table;
+    return t;
 }
 
-bool write_league_table(const std::vector<kingdom_standing>& table, std::string& why) {
+std::vector<kingdom_standing> read_league_table() { return read_league_table_file().kingdoms; }
+
+bool write_league_table_file(const league_table& t, std::string& why) {
     std::string out;
-    for (const kingdom_standing& k : table) {
+    for (const kingdom_standing& k : t.kingdoms) {
         out += "kingdom\t" + std::to_string(k.board) + "\t" + std::to_string(k.seq) + "\t" + k.date + "\t" +
                k.kingdom + "\t" + k.monarch + "\n";
         for (const league_noble& n : k.nobles)
             out += "noble\t" + std::to_string(k.board) + "\t" + n.title + "\t" + std::to_string(n.knights) + "\t" +
                    std::to_string(n.cities) + "\t" + std::to_string(long(n.worth)) + "\n";
     }
+    if (!t.batch.empty()) out += "batch\t" + t.batch + "\n";
+    for (const auto& [key, count] : t.shares)
+        out += "share\t" + std::to_string(t.share_day) + "\t" + std::to_string(count) + "\t" + key + "\n";
     return write_league_file(TABLE_FILE, out, why);
 }
 
@@ -158,9 +190,15 @@ bool load_kingdom_files() {
     return true;
 }
 
+std::vector<std::string> league_table_text(const league_config& cfg, const kingdom_standing& own,
+                                           const std::vector<kingdom_standing>& table, bool narrow) {
+    std::vector<std::string> out;
+    for (const table_line& l : table_lines(cfg, own, table, narrow)) out.push_back(l.text);
+    return out;
+}
+
 void write_league_bulletins(const league_config& cfg, const kingdom_standing& own) {
-    (void)cfg;
-    std::vector<table_line> lines = table_lines(own, read_league_table());
+    std::vector<table_line> lines = table_lines(cfg, own, read_league_table());
     std::string ansi = "\n\n", plain = "\n\n";
     for (const table_line& l : lines) {
         char seq[32];
@@ -178,7 +216,7 @@ void league_news() {
     league_config cfg;
     std::string why;
     if (!read_league_config(LEAGUE_CONFIG, cfg, why)) return;
-    std::vector<table_line> lines = table_lines(own_standing(cfg), read_league_table(), door.line_width < 80);
+    std::vector<table_line> lines = table_lines(cfg, own_standing(cfg), read_league_table(), door.line_width < 80);
     clear_screen();
     print_text("\n");
     // A screenful at a time: twenty lines, then a key.

@@ -27,17 +27,21 @@ bool platform_rename(const std::string& from, const std::string& to, std::string
 // a test's fault layer may fail.
 enum class file_step { create, write, fsync, close, rename, link, remove, sync_dir };
 // Asked before each step: 0 lets it run, an errno value fails it with that
-// error, FILE_FAULT_SHORT lets a write put out only part of its bytes. The
-// door's own answer is always 0; the test build links a fault layer over it.
+// error, FILE_FAULT_SHORT lets a write put out only part of its bytes,
+// FILE_FAULT_LYING lets it put out part and report all written (a failing
+// disk). The door's own answer is always 0; the test build links a fault
+// layer over it.
 constexpr int FILE_FAULT_SHORT = -1;
+constexpr int FILE_FAULT_LYING = -2;
 int platform_file_fault(file_step step);
 
-// Writes `data` whole to `path` (created or truncated) and flushes it to disk.
-// On any failure removes the file and returns false with the reason in `why`.
+// Writes `data` whole to `path` (created or truncated), reads it back, and
+// flushes it to disk. On any failure (what is read back is not what was
+// written among them) removes the file and returns false with the reason in `why`.
 // Called only by the record-file service (world/record_file.cpp) and tv2edit.
 bool platform_write_durable(const std::string& path, const std::string& data, std::string* why);
-// Adds `data` at the end of `path` (created when absent) and flushes it. On a
-// failure the file is cut back to its old length, so no partial record stays.
+// Adds `data` at the end of `path` (created when absent), reads it back and
+// flushes it. On a failure the file is cut back to its old length, so no partial record stays.
 bool platform_append_durable(const std::string& path, const std::string& data, std::string* why);
 // A second name for a file; false with the reason where the file system has no links.
 bool platform_link(const std::string& from, const std::string& to, std::string* why);

@@ -20,8 +20,12 @@ std::string platform_absolute_path(const std::string& path);
 bool platform_change_dir(const std::string& dir);
 // Cuts a file back to `size` bytes and flushes it.
 bool platform_truncate(const std::string& path, long size);
-// Creates an empty file only if none is there (a mailer's busy flag); true when created.
-bool platform_create_exclusive(const std::string& path);
+// Creates an empty file only if none is there (a mailer's busy flag); true
+// when created. Else the system's reason in `why`, and `there` true when the
+// file was there already (and not some other fault, a permission refused).
+bool platform_create_exclusive(const std::string& path, std::string* why = nullptr, bool* there = nullptr);
+// Seconds since a file was last written, or -1 when it cannot be seen.
+long platform_file_age_s(const std::string& path);
 // Moves a file into a folder on the same or another disk: a rename, or a copy
 // and delete where the rename cannot cross.
 bool platform_move_file(const std::string& from, const std::string& to, std::string* why);

@@ -112,6 +112,7 @@ int serial_open(int port, unsigned baud, int parity, int data_bits, int stop_bit
         platform_line_close(port, false);
         return -1;
     }
+    o->state.seven_bits = data_bits < 3;
     platform_line_set_dtr_rts(port, raise_dtr_rts);
     link_start_telnet(o->line, platform_line_telnet(port));
     // The lines as they are at open, with no changes marked.
@@ -130,7 +131,9 @@ int serial_open(int port, unsigned baud, int parity, int data_bits, int stop_bit
 int serial_set_line(int port, unsigned baud, int parity, int data_bits, int stop_bits) {
     open_line* o = find(port);
     if (!o) return -1;
-    return set_line(port, baud, parity, data_bits, stop_bits) ? 0 : -1;
+    if (!set_line(port, baud, parity, data_bits, stop_bits)) return -1;
+    o->state.seven_bits = data_bits < 3;
+    return 0;
 }
 
 int serial_set_flow(int port, bool xon_xoff) {

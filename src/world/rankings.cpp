@@ -3,6 +3,7 @@
 #include "world/rankings.h"
 
 #include "term/kit.h"
+#include "term/letters.h"
 #include "term/term.h"
 #include "world/counties.h"
 #include "world/players.h"
@@ -13,10 +14,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace {
-
-// The ranking with the monarch moved to the top; those above him move down one.
-int roll_of_nobles(player_record** order, rank_stats* stats) {
+int pecking_order(player_record** order, rank_stats* stats) {
     rank_players(order, stats);
     int n = player_count;
     for (int i = 1; i < n; ++i)
@@ -33,6 +31,8 @@ int roll_of_nobles(player_record** order, rank_stats* stats) {
         }
     return n;
 }
+
+namespace {
 
 // A name field with any newline taken out, into `out` of the field's size.
 template <size_t N>
@@ -60,8 +60,9 @@ bool alike_names(const char* game, const char* bbs) {
 
 // One line of the roll, "\n" ended, as both the screen and the bulletins show it.
 std::string roll_line(const player_record& p, const rank_stats& s) {
-    char game[sizeof p.game_name], bbs[sizeof p.bbs_name];
-    bool alike = alike_names(without_newlines(p.game_name, game), without_newlines(p.bbs_name, bbs));
+    char game[sizeof p.game_name];
+    // The BBS name in plain letters, as a kingdom name taken from it reads.
+    bool alike = alike_names(without_newlines(p.game_name, game), readable_name(p.bbs_name, false).c_str());
     const char* situation = std::strcmp(p.location, "M5") == 0 ? "In Camelot" : "Questing  ";
     char line[128];
     std::snprintf(line, sizeof line, "%-36.36s %c  %6ld      %s      %2u\n", player_title(p).text,
@@ -82,12 +83,7 @@ std::string dos_lines(const std::string& text) {
     return out;
 }
 
-void write_bulletin(const char* path, const std::string& text) {
-    // A bulletin that cannot be written is skipped (the log says why); the save goes on.
-    replace_file(path, dos_lines(text));
-}
-
-void bulletins(player_record** order, rank_stats* stats, int n) {
+bool bulletins(player_record** order, rank_stats* stats, int n) {
     std::string lines;
     for (int i = 0; i < n && i < 10; ++i) lines += roll_line(*order[i], stats[i]);
     const char* title = "                                TORVASKEN TOP TEN\n\n";
@@ -95,8 +91,8 @@ void bulletins(player_record** order, rank_stats* stats, int n) {
                        "\033[0;34;40m" + TILDES + "\033[0;1;33;40m" + lines + "\033[0;37;40m" +
                        "\033[0m\n";   // the BBS's next text starts in the caller's own colours
     std::string plain = std::string("\n\n") + title + HEADER + TILDES + lines;
-    write_bulletin("tv2stats.ans", ansi);
-    write_bulletin("tv2stats.txt", plain);
+    bool ansi_written = write_bulletin("tv2stats.ans", ansi);
+    return write_bulletin("tv2stats.txt", plain) && ansi_written;
 }
 
 void on_screen(player_record** order, rank_stats* stats, int n) {
@@ -121,12 +117,23 @@ void on_screen(player_record** order, rank_stats* stats, int n) {
 
 }  // namespace
 
+bool write_bulletin(const char* path, const std::string& text) {
+    // A bulletin that cannot be written is skipped (the log says why); the save goes on.
+    return replace_file(path, dos_lines(text));
+}
+
 void rankings(bool to_bulletin) {
     player_record* order[MAX_PLAYERS + 1];
     rank_stats stats[MAX_PLAYERS + 1];
-    int n = roll_of_nobles(order, stats);
+    int n = pecking_order(order, stats);
     if (to_bulletin)
         bulletins(order, stats, n);
     else
         on_screen(order, stats, n);
+}
+
+bool ranking_bulletins() {
+    player_record* order[MAX_PLAYERS + 1];
+    rank_stats stats[MAX_PLAYERS + 1];
+    return bulletins(order, stats, pecking_order(order, stats));
 }

@@ -6,6 +6,7 @@
 #include "world/players.h"
 
 #include <cstdint>
+#include <string>
 
 struct rank_stats {
     int32_t worth;
@@ -14,6 +15,14 @@ struct rank_stats {
 // Orders every player (the others in file order, then the caller) best first.
 // order and stats hold player_count entries.
 void rank_players(player_record** order, rank_stats* stats);
+// The royal pecking order: the ranking with the monarch moved to the top
+// (those above him move down one). Answers player_count.
+int pecking_order(player_record** order, rank_stats* stats);
+// A file the BBS shows as it is, written anew with DOS line ends; false (the
+// log says why) when it could not be.
+bool write_bulletin(const char* path, const std::string& text);
 // The top-ten roll: to the bulletins tv2stats.ans and tv2stats.txt (true), or to
 // the screen (false).
 void rankings(bool to_bulletin);
+// The top-ten bulletins alone; false when either could not be written.
+bool ranking_bulletins();

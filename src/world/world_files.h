@@ -13,7 +13,7 @@ struct world_state {
     bool new_day;          // the kingdom's day turned during this load
     bool first_visit_today;  // the caller's daily reset ran in this run
 };
-extern world_state world_session;
+extern world_state& world_session;   // a part of the world record (world.h)
 
 // Reads the counties file, checks the map, places the warlock.
 void load_world();

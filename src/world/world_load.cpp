@@ -10,8 +10,8 @@
 #include "world/counties.h"
 #include "world/kingdom_check.h"
 #include "world/players.h"
-#include "world/thugs.h"
 #include "world/users_file.h"
+#include "world/world.h"
 #include "world/world_pair.h"
 
 #include <cstdio>
@@ -169,8 +169,6 @@ void map_error(int index) {
     stop_program();
 }
 
-world_state world_session;
-
 namespace {
 
 const char* caller_bbs_name() { return current_player.bbs_name; }
@@ -179,24 +177,13 @@ bool caller_is_monarch() { return (current_player.flags & FLAG_MONARCH) != 0; }
 }  // namespace
 
 void reset_world() {
-    world_session = world_state{};
+    // The day is taken once for the whole run: a tool that loads the kingdom
+    // again keeps it.
+    char day[sizeof today];
+    std::memcpy(day, today, sizeof day);
+    world = world_record{};
+    std::memcpy(today, day, sizeof day);
     world_session.saving_blocked = true;   // nothing is written until the caller is admitted
-    player_title_word[0] = '\0';
-    contract_state = 0;
     term_caller = caller_facts{caller_bbs_name, caller_is_monarch};
-    for (player_record& p : players) p = player_record{};
-    player_count = 0;
-    current_player = player_record{};
-    monarch = MONARCH_NONE;
-    monarch_title[0] = '\0';
-    monarch_name[0] = '\0';
-    for (int i = 0; i < COUNTY_COUNT; ++i) {
-        counties[i] = county_record{};
-        cities[i] = city_record{};
-    }
-    dragon_hoard = 0;
-    warlock_location[0] = '\0';
-    dragon_location[0] = '\0';
-    pending_contract = thug_record{};
     forget_damaged_users();
 }

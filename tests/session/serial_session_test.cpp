@@ -4,9 +4,10 @@
 // from the drop file to X; hangs up before he is admitted and after; sits idle
 // until the watchdog lets him go; stalls the line. A port that cannot be
 // opened, and a drop file whose port 0 keeps the call local.
-#include "kingdom_files.h"
+#include "kit/kingdom_files.h"
+#include "kit/pty_line.h"
+#include "session/caller_steps.h"
 #include "session/session.h"
-#include "unit/pty_line.h"
 #include "world/players.h"
 
 #include <algorithm>
@@ -68,44 +69,8 @@ bool lay_out_gwen(kingdom& k, uint16_t flags = 0) {
 }
 
 std::string gwen_last_date(const kingdom& k) {
-    for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
-        if (std::strcmp(p.bbs_name, "JANE DOE") == 0) return p.last_date;
-    return "";
-}
-
-// What came after the caller's last match; the sysop's screen is read too
-// whenever the caller's is, or its terminal would fill and hold the door.
-std::string rest_of(line_end& caller, session& s) {
-    s.seen("");
-    return caller.since_mark();
-}
-std::string rest_of(session& caller, session&) {
-    pollfd p{caller.fd(), POLLIN, 0};
-    ::poll(&p, 1, 20);
-    caller.seen("");
-    return caller.since_mark();
-}
-
-// The caller presses a key at every pause until `text` asks him.
-template <class Caller>
-::testing::AssertionResult pressing_on_to(const std::string& text, Caller& caller, session& s,
-                                          double seconds = 20) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    std::string rest;
-    while (std::chrono::steady_clock::now() < end) {
-        rest = rest_of(caller, s);
-        size_t m = rest.find(text), p = rest.find(PRESS);
-        if (m != std::string::npos && (p == std::string::npos || m < p)) {
-            (void)caller.expect(text);
-            return ::testing::AssertionSuccess();
-        }
-        if (p != std::string::npos) {
-            (void)caller.expect(PRESS);
-            caller.type(" ");
-        }
-    }
-    return ::testing::AssertionFailure() << "no \"" << text << "\"; the caller's screen ends:\n"
-                                         << strip_ansi(rest);
+    std::optional<player_record> gwen = user_named(k.path("tv2/users.tvl"), "JANE DOE");
+    return gwen ? gwen->last_date : "(no record of her)";
 }
 
 template <class Caller>
@@ -448,16 +413,16 @@ TEST_F(gwen_on_com1, a_hang_up_on_a_stalled_line_ends_the_call_saved_at_once) {
 // the same.
 TEST_F(gwen_on_com1, when_she_hangs_up_at_the_taxman_the_door_ends_at_once_with_the_tax_saved) {
     ASSERT_TRUE(call_to_the_menu("20"));
-    int32_t vault_before = 0;
-    for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
-        if (std::strcmp(p.bbs_name, "JANE DOE") == 0) vault_before = p.vault;
+    std::optional<player_record> before = user_named(k.path("tv2/users.tvl"), "JANE DOE");
+    ASSERT_TRUE(before);
     caller.type("q");
     ASSERT_TRUE(caller.expect("Have a pleasant journey!"));
     ASSERT_TRUE(caller.expect(PRESS));
     caller.hang_up();
     EXPECT_EQ(end_of_call(*s, 10), 0);
-    for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
-        if (std::strcmp(p.bbs_name, "JANE DOE") == 0) EXPECT_LT(p.vault, vault_before);
+    std::optional<player_record> after = user_named(k.path("tv2/users.tvl"), "JANE DOE");
+    ASSERT_TRUE(after);
+    EXPECT_LT(after->vault, before->vault);
     EXPECT_EQ(gwen_last_date(k), "12/22/26");
 }
 
@@ -513,11 +478,10 @@ TEST(remote_call, a_plain_narrow_newcomer_plays_a_whole_call_and_the_mirror_agre
     EXPECT_NE(caller.seen.find("    N O P Q R S T U V W X Y Z"), std::string::npos);   // the map's half
     EXPECT_EQ(mirror_of_the_caller(s.screen()), caller.seen);
     EXPECT_NE(s.screen().find("(NEW COMER)\r\n"), std::string::npos);
-    for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
-        if (std::strcmp(p.bbs_name, "NEW COMER") == 0) {
-            EXPECT_STREQ(p.location, "M7");
-            EXPECT_EQ(p.flags & (FLAG_NARROW | FLAG_ANSI), FLAG_NARROW);
-        }
+    std::optional<player_record> newcomer = user_named(k.path("tv2/users.tvl"), "NEW COMER");
+    ASSERT_TRUE(newcomer);
+    EXPECT_STREQ(newcomer->location, "M7");
+    EXPECT_EQ(newcomer->flags & (FLAG_NARROW | FLAG_ANSI), FLAG_NARROW);
 }
 
 namespace {

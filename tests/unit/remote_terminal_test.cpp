@@ -5,6 +5,8 @@
 #include "call/call.h"
 #include "door/door.h"
 #include "kingdom/kingdom.h"
+#include "kit/in_kingdom.h"
+#include "kit/kingdom_files.h"
 #include "platform/clock.h"
 #include "platform/clock_script.h"
 #include "platform/console_script.h"
@@ -12,7 +14,8 @@
 #include "platform/line_script.h"
 #include "serial/serial.h"
 #include "term/term.h"
-#include "unit/in_kingdom.h"
+#include "world/players.h"
+#include "world/world_files.h"
 
 #include <cmath>
 #include <string>
@@ -83,14 +86,14 @@ TEST_F(remote_terminal, with_ansi_colour_and_eight_bits_go_down_the_line) {
     EXPECT_EQ(script_console_attribute(), 140);
 }
 
-TEST_F(remote_terminal, keys_come_from_the_line_or_the_sysop_and_in_seven_bits) {
-    script_line_type("\xf8");
-    EXPECT_EQ(get_key(), 'x');
+TEST_F(remote_terminal, keys_come_from_the_line_or_the_sysop_each_character_whole) {
+    script_line_type("\xc3\xa9");
+    EXPECT_EQ(get_key(), 'e');    // a UTF-8 letter is one key, its plain letter
     script_line_type("\r\n\x7f");
     EXPECT_EQ(get_key(), '\r');   // CR LF is one Enter
     EXPECT_EQ(get_key(), 8);      // DEL is a backspace
-    script_console_type("\xcc");
-    EXPECT_EQ(get_key(), 'L');    // a local key answers a remote wait, reduced to 7 bits
+    script_console_type("\xc3\x91");
+    EXPECT_EQ(get_key(), 'N');    // a local key answers a remote wait, taken the same way
     script_line_type("\r");
     EXPECT_EQ(get_choice("yn", 'n'), 'n');
     script_line_type("Sir Kay\r");
@@ -98,6 +101,46 @@ TEST_F(remote_terminal, keys_come_from_the_line_or_the_sysop_and_in_seven_bits) 
     input_line(name, 8);
     EXPECT_STREQ(name, "Sir Kay");
     EXPECT_EQ(line(), "n\r\nSir Kay\r\n");   // every answer is echoed to the caller
+}
+
+TEST_F(remote_terminal, on_a_seven_bit_line_the_top_bit_is_parity) {
+    door.data_bits = 2;
+    script_line_type("\xf8\xcb");
+    EXPECT_EQ(get_key(), 'x');
+    EXPECT_EQ(get_key(), 'K');
+}
+
+// What a caller types beyond ASCII, in UTF-8 or CP437, as the line he typed
+// reads and as he sees it echoed.
+TEST_F(remote_terminal, typed_letters_beyond_ascii_become_their_plain_letters_whole) {
+    struct {
+        const char* what;
+        const char* typed;
+        int max;
+        const char* read;
+        const char* echoed = nullptr;   // when not the line read and its end
+    } cases[] = {
+        {"UTF-8 accents, N-tilde's second byte being 0x91", "Jos\xc3\xa9 \xc3\x91" "and\xc3\xba\r", 30, "Jose Nandu"},
+        {"CP437 letters from an old terminal", "J\x94rg \x81" "ber \xa5" "\r", 30, "Jorg uber N"},
+        {"Latin Extended letters", "\xc5\x81\xc3\xb3" "d\xc5\xba\r", 30, "Lodz"},
+        {"the sharp s gives two letters", "Stra\xc3\x9f" "e\r", 30, "Strasse"},
+        {"a symbol has no letter and is dropped", "\xe2\x82\xac" "5\r", 30, "5"},
+        {"another script is dropped whole, no byte left over", "\xe6\x97\xa5x\r", 30, "x"},
+        {"four-byte characters are dropped whole", "\xf0\x9f\x98\x80ok\r", 30, "ok"},
+        {"a lead byte with no follower is a CP437 character", "\xc3" "a\r", 30, "a"},
+        {"CP437's sharp s before a plain key", "\xe1" "b\r", 30, "ssb"},
+        {"an over-long form is no character", "\xc0\xaf" "a\r", 30, "a"},
+        {"a lone CP437 box before Enter", "\xc3\r", 30, ""},
+        {"a two-letter character at the edge of a full line", "abc\xc3\x9f\r", 4, "abcs",
+         "abcss\b \b\r\n"},
+    };
+    for (auto& c : cases) {
+        script_line_type(c.typed);
+        char typed[31];
+        input_line(typed, c.max);
+        EXPECT_STREQ(typed, c.read) << c.what;
+        EXPECT_EQ(line(), c.echoed ? c.echoed : std::string(c.read) + "\r\n") << c.what;   // only letters echoed
+    }
 }
 
 // On a stdio line the console is the caller's terminal: silenced, it neither
@@ -240,6 +283,37 @@ TEST_F(remote_terminal, a_held_line_ends_the_call_with_one_goodbye) {
     EXPECT_EQ(took, 10200);
     EXPECT_EQ(count_of(script_console_screen(), GOODBYE), 1u);
     EXPECT_EQ(line(), "");
+}
+
+// The line takes the goodbye and then nothing more: the stall at the saving
+// exit's last clear screen only quits. The kingdom was saved once, the status
+// is 0; and any end of the call from within the exit is a plain quit, never a
+// second run of it (nor an end thrown past the top, which would be status 2).
+TEST_F(remote_terminal, a_stall_at_the_saving_exits_last_clear_screen_quits_after_one_save) {
+    init_new_player(current_player, "JOHN DOE", "Bors", false, false, true);
+    player_count = 1;
+    world_session.saving_blocked = false;
+    script_line_room(std::string("\r\n\r\n\r\nReturning you to your BBS...\r\n\r\n").size());
+    int status;
+    ms_until_the_door_ends([] { end_call(); }, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(door.leaving);
+    EXPECT_EQ(count_of(script_console_screen(), GOODBYE), 1u);
+    std::vector<player_record> saved = read_users_file("tv2/users.tvl");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_STREQ(saved[0].game_name, "Bors");
+    EXPECT_EQ(line(), "\r\n\r\n\r\nReturning you to your BBS...\r\n\r\n");
+    std::filesystem::remove("tv2/users.tvl");
+    int quit_status = -1;
+    try {
+        end_call();
+    } catch (const door_exit& e) {
+        quit_status = e.status;
+    } catch (const call_ended&) {
+        ADD_FAILURE() << "an end within the saving exit would run the exit again";
+    }
+    EXPECT_EQ(quit_status, 0);
+    EXPECT_FALSE(std::filesystem::exists("tv2/users.tvl"));
 }
 
 // Output goes down the line in runs: each built line of print_text, each
