@@ -64,11 +64,12 @@ void sysop_log(const char* text) {
     if (!f) return;
     // Before the drop file names anyone (or when it names no one), a line is
     // the door's alone.
-    bool nameless = door.user_name[std::strspn(door.user_name, " ")] == '\0';
+    const char* who = door.log_name[0] ? door.log_name : door.user_name;
+    bool nameless = who[std::strspn(who, " ")] == '\0';
     if (std::strcmp(door.bbs_type, "WWIV") == 0 || nameless)
         std::fprintf(f, "%s\n", text);
     else
-        std::fprintf(f, "%s %s\n", door.log_name[0] ? door.log_name : door.user_name, text);
+        std::fprintf(f, "%s %s\n", who, text);
     std::fclose(f);
 }
 

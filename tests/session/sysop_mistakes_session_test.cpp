@@ -3,9 +3,9 @@
 // user cannot write, a drop file that cannot be read, one that names nobody,
 // and when each call began and ended.
 #include "session/log_lines.h"
-#include "session/run_in.h"
+#include "kit/run_in.h"
 #include "session/session.h"
-#include "unit/pty_line.h"
+#include "kit/pty_line.h"
 
 #include <pwd.h>
 #include <sys/socket.h>
