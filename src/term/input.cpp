@@ -68,25 +68,18 @@ void echo(int c) {
     echo_local(c);
 }
 
-// Keys owed to the next waits: the rest of a character's plain letters (ss
-// for the sharp s), and bytes read while looking for the rest of a UTF-8
-// character that turned out to be none of it.
-struct owed_keys {
-    int keys[8];
-    int count = 0;
-    void add(int k) {
-        if (count < 8) keys[count++] = k;
-    }
-    int take() {
-        int k = keys[0];
-        std::memmove(keys, keys + 1, sizeof(int) * size_t(--count));
-        return k;
-    }
-};
-owed_keys owed_bytes, owed_letters;
+void owe(owed_keys& o, int k) {
+    if (o.count < 8) o.keys[o.count++] = k;
+}
+int take_owed(owed_keys& o) {
+    int k = o.keys[0];
+    std::memmove(o.keys, o.keys + 1, sizeof(int) * size_t(--o.count));
+    return k;
+}
 
 int next_byte() {
-    if (owed_bytes.count > 0) return owed_bytes.take();
+    owed_keys& owed = term_session.bytes;
+    if (owed.count > 0) return take_owed(owed);
     return door.remote ? remote_key() : local_key();
 }
 
@@ -102,7 +95,7 @@ void take_character(int lead) {
     while (n < length) {
         int b = next_byte();
         if (b < 0x80 || b > 0xBF) {
-            owed_bytes.add(b);
+            owe(term_session.bytes, b);
             break;
         }
         bytes[n++] = (unsigned char)b;
@@ -110,13 +103,13 @@ void take_character(int lead) {
     if (length > 0 && n == length) character = utf8_character(bytes, length);
     if (character == 0) {
         // Put back in front what was read after the lead, in order.
-        owed_keys again;
-        for (int i = 1; i < n; ++i) again.add(bytes[i]);
-        while (owed_bytes.count > 0) again.add(owed_bytes.take());
-        owed_bytes = again;
+        owed_keys again{};
+        for (int i = 1; i < n; ++i) owe(again, bytes[i]);
+        while (term_session.bytes.count > 0) owe(again, take_owed(term_session.bytes));
+        term_session.bytes = again;
         character = cp437_character(bytes[0]);
     }
-    for (const char* p = plain_letters(character); *p; ++p) owed_letters.add((unsigned char)*p);
+    for (const char* p = plain_letters(character); *p; ++p) owe(term_session.letters, (unsigned char)*p);
 }
 
 }  // namespace
@@ -127,9 +120,9 @@ void reset_term_session() { term_session = term_state{}; }
 
 int get_key() {
     for (;;) {
-        if (owed_letters.count > 0) {
+        if (term_session.letters.count > 0) {
             term_session.last_was_cr = false;
-            return owed_letters.take();
+            return take_owed(term_session.letters);
         }
         int raw = next_byte();
         if (raw >= 0x80 && raw <= 0xFF) {
@@ -240,8 +233,9 @@ void rogue_rebuke() {
     print_text("\n");
 }
 
-long read_number(int max) {
-    char line[16];
-    input_line(line, max);
+long read_number(int max, bool line_end) {
+    char line[NUMBER_DIGITS + 1] = {};
+    input_line(line, max < NUMBER_DIGITS ? max : NUMBER_DIGITS);
+    if (line_end) print_text("\n");
     return std::strtol(line, nullptr, 10);
 }

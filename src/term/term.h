@@ -20,8 +20,15 @@ struct caller_facts {
 extern caller_facts term_caller;
 
 // The terminal's flags for one call; reset_term_session starts them.
+// Keys read ahead of the waits they answer, oldest first.
+struct owed_keys {
+    int keys[8];
+    int count;
+};
 struct term_state {
     bool last_was_cr;   // the last key read was a CR: a LF or NUL after it is the same Enter
+    owed_keys bytes;    // read while looking for the rest of a UTF-8 character that was none
+    owed_keys letters;  // the rest of a character's plain letters (the second s of the sharp s)
 };
 extern term_state term_session;
 void reset_term_session();
@@ -66,8 +73,10 @@ int get_choice(const char* allowed, int default_choice);
 void input_line(char* buffer, int max);
 // The centred "Press a Key" prompt, erased again after any key.
 void press_a_key();
-// Reads a line of at most `max` characters as a decimal number (0 when none).
-long read_number(int max);
+// Reads a line of at most `max` characters (never more than NUMBER_DIGITS) as
+// a decimal number, 0 when none; with line_end, a line end follows the answer.
+constexpr int NUMBER_DIGITS = 15;
+long read_number(int max, bool line_end = false);
 // The reply to a silly or negative answer.
 void jest_reply();
 // The rebuke for an offer the caller cannot pay.
