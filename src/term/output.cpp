@@ -22,18 +22,41 @@ constexpr int BUILT_LINE = 95;
 // The watchdogs count whole seconds of the session clock, as the tick clock
 // did: "more than 5 seconds" is a difference of two truncated readings.
 
+// A line that a watchdog has given up on takes no more output: the goodbye
+// of the saving exit goes to the local screen alone, so it cannot stall on the
+// same line and end the call again from within.
+[[noreturn]] void give_up_on_the_line() {
+    log_call_end("The caller's line stalled; the call ended.");
+    door.carrier_gone = true;
+    end_call();
+}
+
+// The BBS has taken the line back (its hang-up signal): no wait for the
+// caller's terminal goes on, and what is still to be shown is for the
+// sysop's screen alone.
+bool line_taken_back() {
+    if (!platform_hangup_seen()) return false;
+    if (!door.carrier_gone) carrier_lost();   // the hang-up goes in the log once
+    door.carrier_gone = true;
+    return true;
+}
+
 // The line's end of every print_text: the caller's screen stays in step with
 // the game; a queue that will not drain to 10 characters in more than 5
-// seconds is a dead line, and the call ends without saving.
+// seconds is a dead line, and the call ends as a hang-up does, saved: what
+// the call already wrote (a contract, a pigeon) and what it cost the caller
+// stand together, and holding XOFF undoes nothing of a call.
 void drain_line() {
     if (serial_tx_queued(door.port) <= 10) return;   // the run's own pump sent it
     int32_t start = now_seconds();
     while (serial_tx_count(door.port) > 10) {
         serial_wait(door.port, 0);
         platform_pause_ms(200);
+        if (line_taken_back()) return;
         if (now_seconds() - start > 5) {
-            log_call_end("The caller's line took no output for 5 seconds; the call ended unsaved.");
-            quit_door();
+            if (!door.leaving) give_up_on_the_line();
+            door.carrier_gone = true;   // the goodbye is lost with the line
+            return;
         }
     }
 }
@@ -82,15 +105,6 @@ void send_built(const char* line, int n) {
     }
     send_run(line, n);
     drain_line();
-}
-
-// A line that a watchdog has given up on takes no more output: the goodbye
-// of the saving exit goes to the local screen alone, so it cannot stall on the
-// same line and end the call again from within.
-[[noreturn]] void give_up_on_the_line() {
-    log_call_end("The caller's line stalled; the call ended.");
-    door.carrier_gone = true;
-    end_call();
 }
 
 }  // namespace
@@ -219,6 +233,7 @@ void clear_screen() {
             while (serial_tx_count(door.port) >= 80 && now - start < 6) {
                 serial_wait(door.port, 0);
                 platform_pause_ms(10);
+                if (line_taken_back()) return;
                 now = now_seconds();
             }
         if (now - start > 5 && !door.leaving) give_up_on_the_line();
@@ -230,6 +245,7 @@ void clear_screen() {
             if (now - start > 6) break;   // leaving: give up on the stalled line
             serial_wait(door.port, 0);
             platform_pause_ms(10);
+            if (line_taken_back()) return;
         }
     }
 }
@@ -245,15 +261,18 @@ void send_char(int c) {
             now = now_seconds();
             serial_wait(door.port, 0);
             platform_pause_ms(200);
+            if (line_taken_back()) return;
             if (serial_tx_count(door.port) < 80) break;
         } while (now - start < 10);
         if (now - start > 9) give_up_on_the_line();
     }
     while (serial_send(door.port, c & mask) != 0) {
         carrier_lost();   // its 2-second confirmation slows the retries on a dead line
+        if (line_taken_back()) return;
         if (now_seconds() - start > 15) {
-            if (door.leaving) return;   // the goodbye is lost with the line
-            give_up_on_the_line();
+            if (!door.leaving) give_up_on_the_line();
+            door.carrier_gone = true;   // the goodbye is lost with the line
+            return;
         }
         serial_wait(door.port, 0);
         platform_pause_ms(50);

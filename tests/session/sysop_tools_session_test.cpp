@@ -6,7 +6,7 @@
 // kingdom, a new map and new questions; and each of them kept out while a
 // caller holds the kingdom.
 #include "justice/justice.h"
-#include "run_in.h"
+#include "kit/run_in.h"
 #include "session/arrival_steps.h"
 #include "session/road_steps.h"
 #include "world/fame.h"
@@ -176,6 +176,17 @@ TEST_F(sysop_tools, a_deleted_noble_takes_his_contract_and_court_case_and_the_mo
     ASSERT_TRUE(press_on_until(s, "Enter your selection : "));
     leave(s);
     EXPECT_EQ(names(), "Arthur Pendragon;Jane Roe;");
+
+    // Once the crown has passed, the old king can go.
+    ran passed = tool("crown . 'jane roe'");
+    ASSERT_EQ(passed.status, 0) << passed.err;
+    EXPECT_NE(passed.out.find("Queen Jane Roe wears the crown."), std::string::npos) << passed.out;
+    EXPECT_NE(k.read_file("tv2/monarchs.tvl").find("Queen Jane Roe"), std::string::npos);
+    EXPECT_EQ(read_counties_file(k.path("tv2/counties.tvl")).cities[CAMELOT_INDEX].owner, std::string("Queen Jane Roe"));
+    ASSERT_EQ(tool("delete . 'arthur pendragon'").status, 0);
+    EXPECT_EQ(names(), "Jane Roe;");
+    EXPECT_TRUE(is_monarch(users(k).at(0)));
+    EXPECT_EQ(tool("check .").status, 0);
 }
 
 TEST_F(sysop_tools, the_idle_are_purged_but_never_the_monarch) {

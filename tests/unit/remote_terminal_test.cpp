@@ -225,15 +225,18 @@ TEST_F(remote_terminal, a_caller_who_hangs_up_at_a_prompt_is_let_go_after_two_se
 }
 
 // The drain gives up once more than 5 whole seconds have passed: the call
-// ends without the goodbye, and nothing reached the held caller.
-TEST_F(remote_terminal, a_caller_who_stalls_the_line_ends_the_call_unsaved) {
+// ends through the saving exit, as a hang-up does, its goodbye on the sysop's
+// screen alone, and nothing more reached the held caller.
+TEST_F(remote_terminal, a_caller_who_stalls_the_line_ends_the_call_saved) {
     script_line_type("\x13");   // XOFF, and never an XON
     int status;
     std::string text(90, 'z');
     EXPECT_EQ(ms_until_the_door_ends([&] { print_text(text.c_str()); }, status), 6000);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(line(), "");
-    EXPECT_FALSE(door.leaving);
+    EXPECT_TRUE(door.leaving);
+    EXPECT_TRUE(door.carrier_gone);
+    EXPECT_EQ(count_of(script_console_screen(), GOODBYE), 1u);
 }
 
 // The stall watchdogs count whole seconds: a line held by XOFF that frees
