@@ -125,11 +125,11 @@ bool write_bulletin(const char* path, const std::string& text) {
 void rankings(bool to_bulletin) {
     player_record* order[MAX_PLAYERS + 1];
     rank_stats stats[MAX_PLAYERS + 1];
-    int n = pecking_order(order, stats);
-    if (to_bulletin)
-        bulletins(order, stats, n);
-    else
-        on_screen(order, stats, n);
+    if (to_bulletin) {
+        ranking_bulletins();
+        return;
+    }
+    on_screen(order, stats, pecking_order(order, stats));
 }
 
 bool ranking_bulletins() {
