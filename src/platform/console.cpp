@@ -181,6 +181,8 @@ void platform_hint(const char* line) {
     write_all(STDERR_FILENO, "\r\n", 2);   // the terminal may be in raw mode
 }
 
+void platform_error_line(const char* line) { std::fprintf(stderr, "%s\n", line); }
+
 void platform_console_write(const char* text, size_t n) {
     if (!silent) backend().write(text, n);
 }

@@ -45,6 +45,10 @@ bool platform_stdin_is_terminal();
 // named "stdio", so that it will be) or stderr is no terminal.
 void platform_hint(const char* line);
 
+// One line of the sysop's log on standard error, for a tool whose log is its
+// error output (call/'s sysop_log once log_to_stderr_as has named the tool).
+void platform_error_line(const char* line);
+
 // Called by the terminal layer (term/) only.
 void platform_console_write(const char* text, size_t n);
 void platform_console_set_attr(int attribute);
