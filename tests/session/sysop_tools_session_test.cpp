@@ -272,6 +272,14 @@ TEST_F(sysop_tools, bulletins_and_listings_on_a_fresh_kingdom) {
         EXPECT_EQ(listed.status, 0) << kind << listed.err;
         EXPECT_EQ(listed.out, "") << kind;
     }
+    // A name that would drive the sysop's terminal is listed in plain letters.
+    write_users_file(fresh.path("tv2/users.tvl"),
+                     {users(fresh).at(0), noble_seen("MALLORY\033[2J\x9b", "Mallory", FLAG_MALE, "12/29/26")});
+    ran listed = run_in(fresh.dir, std::string(TV2EDIT_BINARY) + " players .");
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("MALLORY[2J"), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out.find('\033'), std::string::npos);
+    EXPECT_EQ(listed.out.find('\x9b'), std::string::npos);
 }
 
 TEST_F(sysop_tools, a_new_map_waits_for_nobles_on_squares_it_changes_and_new_questions_are_checked) {

@@ -8,6 +8,7 @@
 #include "messages/messages.h"
 #include "platform/files.h"
 #include "term/kit.h"
+#include "term/letters.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/counties.h"
@@ -23,15 +24,8 @@
 
 namespace {
 
-// A name as the sysop's terminal may show it: no control byte gets through.
-std::string shown(const char* text) {
-    std::string out;
-    for (const char* p = text; *p; ++p) {
-        unsigned char c = (unsigned char)*p;
-        out += c < 0x20 || c == 0x7F ? '?' : char(c);
-    }
-    return out;
-}
+// A name as the sysop's terminal may show it: plain letters, no control byte.
+std::string shown(const char* text) { return readable_name(text, false); }
 
 int usage_of(const char* line) {
     std::fprintf(stderr, "usage: %s\n", line);
