@@ -228,7 +228,7 @@ TEST_F(battles, a_lady_who_takes_a_city_is_counselled_as_madam) {
         current_player.knights = 10;
         current_player.moves_used = 0;
         seed_where([] { return random_below(9) == 8; });
-        ASSERT_TRUE(play("xsx0\rx", capture_fief));
+        ASSERT_TRUE(play("xsx0\rx", [] { capture_fief(march); }));
         EXPECT_EQ(shown("It would be wise to post a guard, Madam"), lady);
         EXPECT_EQ(shown("It would be wise to post a guard, Sire"), !lady);
     }
