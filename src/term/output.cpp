@@ -49,9 +49,9 @@ bool line_taken_back() {
 void drain_line() {
     if (serial_tx_queued(door.port) <= 10) return;   // the run's own pump sent it
     int32_t start = now_seconds();
+    // The wait watches the line: the caller's XON, or room on it, goes on at once.
     while (serial_tx_count(door.port) > 10) {
-        serial_wait(door.port, 0);
-        platform_pause_ms(200);
+        serial_wait_sent(door.port, 10, 200);
         if (line_taken_back()) return;
         if (now_seconds() - start > 5) {
             if (!door.leaving) give_up_on_the_line();
@@ -113,8 +113,30 @@ void print_text(const char* text) {
     char line[BUILT_LINE + 1];
     int n = 0;
     char previous = 0;
+    const unsigned char mask = door.ansi ? 0xFF : 0x7F;
     for (const char* p = text; *p; ++p) {
-        char c = door.ansi ? *p : char(*p & 0x7F);
+        // A run up to the next newline is copied whole, in the same pieces as
+        // byte by byte; on a 7-bit line a byte that masks to a newline ends it.
+        const char* end = strchrnul(p, '\n');
+        const char* from = p;
+        while (p < end) {
+            if (n == BUILT_LINE) {
+                send_built(line, n);
+                n = 0;
+            }
+            int k = end - p < BUILT_LINE - n ? int(end - p) : BUILT_LINE - n;
+            for (int j = 0; j < k; ++j) line[n + j] = char((unsigned char)p[j] & mask);
+            if (mask != 0xFF)
+                if (const void* nl = std::memchr(line + n, '\n', size_t(k))) {
+                    k = int(static_cast<const char*>(nl) - (line + n));
+                    end = p + k;
+                }
+            n += k;
+            p += k;
+        }
+        if (p > from) previous = line[n - 1];
+        if (!*p) break;
+        char c = char((unsigned char)*p & mask);
         if (c == '\n' && previous != '\r') {
             if (n + 2 > BUILT_LINE) {
                 send_built(line, n);
@@ -231,8 +253,7 @@ void clear_screen() {
     for (const char* p = clear + (taken > 0 ? taken : 0); *p; ++p) {
         if (serial_tx_count(door.port) > 100)
             while (serial_tx_count(door.port) >= 80 && now - start < 6) {
-                serial_wait(door.port, 0);
-                platform_pause_ms(10);
+                serial_wait_sent(door.port, 79, 10);
                 if (line_taken_back()) return;
                 now = now_seconds();
             }
@@ -243,8 +264,7 @@ void clear_screen() {
             if (now - start > 6 && !door.leaving) give_up_on_the_line();
             if (refused == 0) break;
             if (now - start > 6) break;   // leaving: give up on the stalled line
-            serial_wait(door.port, 0);
-            platform_pause_ms(10);
+            serial_wait_sent(door.port, serial_tx_count(door.port) - 1, 10);
             if (line_taken_back()) return;
         }
     }
@@ -259,10 +279,9 @@ void send_char(int c) {
         int32_t now;
         do {
             now = now_seconds();
-            serial_wait(door.port, 0);
-            platform_pause_ms(200);
+            int left = serial_wait_sent(door.port, 79, 200);
             if (line_taken_back()) return;
-            if (serial_tx_count(door.port) < 80) break;
+            if (left < 80) break;
         } while (now - start < 10);
         if (now - start > 9) give_up_on_the_line();
     }
@@ -274,7 +293,7 @@ void send_char(int c) {
             door.carrier_gone = true;   // the goodbye is lost with the line
             return;
         }
-        serial_wait(door.port, 0);
-        platform_pause_ms(50);
+        int queued = serial_tx_count(door.port);
+        serial_wait_sent(door.port, queued - 1, 50);   // until one byte has gone
     }
 }

@@ -274,6 +274,39 @@ TEST_F(remote_terminal, a_held_line_that_frees_itself_in_the_whole_seconds_keeps
     }
 }
 
+// While the caller holds the line the door watches it for his XON and goes
+// on the moment it comes, in the middle of a screen as at its end: no pause
+// of its own before or after.
+TEST_F(remote_terminal, the_door_goes_on_the_moment_the_callers_xon_comes) {
+    struct {
+        bool print;       // print_text of 90 characters, else 110 of send_char
+        double release;   // the caller's XON, on the clock
+    } cases[] = {{true, 0.001}, {true, 0.05}, {true, 1.234}, {false, 0.001}, {false, 0.05}, {false, 3.21}};
+    for (auto& c : cases) {
+        serial_close_all();
+        reset_session();
+        script_clock_start();
+        script_line_start();
+        door.remote = true;
+        door.port = 1;
+        open_port();
+        script_line_type("\x13");   // XOFF
+        script_clock_at(c.release, [] { script_line_type("\x11"); });
+        int status;
+        long took = ms_until_the_door_ends(
+            [&] {
+                if (c.print)
+                    print_text(std::string(90, 'z').c_str());
+                else
+                    for (int i = 0; i < 110; ++i) send_char('q');
+            },
+            status);
+        EXPECT_EQ(status, -1) << c.release;
+        EXPECT_EQ(took, std::lround(c.release * 1000)) << c.print << " " << c.release;
+        EXPECT_EQ(line(), std::string(c.print ? 90 : 110, c.print ? 'z' : 'q'));
+    }
+}
+
 // A caller who holds the line with XOFF while more than 100 characters wait:
 // send_char gives up in the eleventh second, and the goodbye of leave_door is
 // not offered to the same dead line, where it would stall and call leave_door
