@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
         report_failure("unexpected failure");
         status = 2;
     }
+    log_call_ended();
     serial_close_all();
     platform_console_restore();
     return status;
