@@ -134,13 +134,7 @@ void bench_saving_exit() {
             f = ms_since(t);
             floor_fsyncs = fsyncs - before;
         };
-        if (r % 2) {
-            floor_side();
-            door_side();
-        } else {
-            door_side();
-            floor_side();
-        }
+        in_turn(r, door_side, floor_side);
         door_ms.push_back(d);
         floor_ms.push_back(f);
         ratio.push_back(d / f);
