@@ -3,6 +3,7 @@
 // check names, and its listings.
 #include "justice/justice.h"
 #include "kit/in_kingdom.h"
+#include "messages/messages.h"
 #include "kit/run_command.h"
 #include "world/calendar.h"
 #include "world/counties.h"
@@ -192,6 +193,40 @@ TEST_F(tv2edit_tool, check_names_every_missing_file_the_door_needs) {
         std::string out;
         EXPECT_EQ(tv2edit("check .", &out), 0) << name << ": " << out;
         if (!keep.empty()) write(std::string("tv2/") + name, keep);
+    }
+}
+
+// Bytes a damaged file holds reach the sysop's terminal written out, never as
+// controls: a name in the users file that would retitle and clear it, a
+// pigeon's line, a penalty's kind, in dump and in check alike.
+TEST_F(tv2edit_tool, dump_and_check_show_no_control_byte_of_a_file) {
+    const std::string hostile = "\033]0;owned\007\033[2J\x9b";
+    std::vector<player_record> u;
+    std::FILE* f = std::fopen("tv2/users.tvl", "rb");
+    player_record p{};
+    while (read_player(f, p)) u.push_back(p);
+    std::fclose(f);
+    std::snprintf(u[0].game_name, sizeof u[0].game_name, "%s", hostile.c_str());
+    std::string users;
+    for (const player_record& r : u) put_player(users, r);
+    write("tv2/users.tvl", users);
+    message_record m{};
+    set_recipient(m, hostile.c_str());
+    set_line(m, 0, hostile.c_str());
+    write("tv2/messages.tvl", message_bytes(m));
+    write("tv2/penaltys.tvl", "Lord Bors" + std::string(28, '\0') + "\033" + std::string(12, '\0'));
+    auto no_control = [](const std::string& out) {
+        for (unsigned char b : out)
+            if ((b < 0x20 && b != '\n') || b >= 0x7F) return false;
+        return true;
+    };
+    // The penalty's listing names an unknown kind "?"; the others write the bytes out.
+    for (auto [args, written] : {std::pair{"dump users .", true}, {"dump messages .", true},
+                                 {"dump penalties .", false}, {"check .", true}}) {
+        std::string out;
+        tv2edit(args, &out);
+        EXPECT_TRUE(no_control(out)) << args << ": " << out;
+        EXPECT_EQ(out.find("\\x1B") != std::string::npos, written) << args << ": " << out;
     }
 }
 

@@ -2,6 +2,7 @@
 // it, and the first fault of each named by file, record, field and what is wrong.
 #include "tv2edit.h"
 
+#include "call/call.h"
 #include "justice/justice.h"
 #include "league/league.h"
 #include "platform/access.h"
@@ -270,7 +271,7 @@ int check_kingdom(const std::string& dir, const std::string& as) {
         if (fault.empty()) {
             std::printf("tv2/%s: sound\n", c.name);
         } else {
-            std::printf("tv2/%s: %s\n", c.name, fault.c_str());
+            std::printf("tv2/%s: %s\n", c.name, shown_safe(fault).c_str());
             ++faults;
         }
     }
@@ -284,11 +285,11 @@ int check_kingdom(const std::string& dir, const std::string& as) {
         if (why.empty() && key_fault.empty()) {
             std::printf("tv2/league.cfg: sound\n");
         } else if (why.empty()) {
-            std::printf("tv2/league.cfg: %s\n", key_fault.c_str());
+            std::printf("tv2/league.cfg: %s\n", shown_safe(key_fault).c_str());
             ++faults;
         } else {
             if (why.compare(0, league_path.size() + 1, league_path + " ") == 0) why.erase(0, league_path.size() + 1);
-            std::printf("tv2/league.cfg: %s\n", why.c_str());
+            std::printf("tv2/league.cfg: %s\n", shown_safe(why).c_str());
             ++faults;
         }
     }
