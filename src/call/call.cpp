@@ -3,6 +3,7 @@
 #include "call/call.h"
 
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "serial/serial.h"
 
 #include <cstdio>
@@ -77,7 +78,7 @@ void sysop_log(const char* raw) {
     std::string line = shown_safe(body.substr(0, kept)) + body.substr(kept);
     const char* text = line.c_str();
     if (log_tool) {
-        std::fprintf(stderr, "%s: %s\n", log_tool, text);
+        platform_error_line((std::string(log_tool) + ": " + text).c_str());
         return;
     }
     if (std::strcmp(door.log_path, "NULL") == 0) return;
