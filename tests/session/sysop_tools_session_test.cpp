@@ -13,6 +13,7 @@
 #include "world/thugs.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +80,10 @@ protected:
     }
     ran tool(const std::string& args, const char* date = "12/30/2026") {
         return run_in(k.dir, std::string("TV2_DATE=") + date + " " + TV2EDIT_BINARY + " " + args);
+    }
+    // The test build of tv2edit, killed at the crash point named.
+    ran tool_killed_at(const std::string& point, const std::string& args) {
+        return run_in(k.dir, "TV2_CRASH_AT=" + point + " TV2_DATE=12/30/2026 " + TV2EDIT_TEST_BINARY + " " + args);
     }
     std::vector<thug_record> contracts() { return records_in_file<thug_record>(k.path("tv2/thugs.tvl"), read_thug_record); }
     std::vector<docket_record> docket() { return records_in_file<docket_record>(k.path("tv2/docket.tvl"), read_docket); }
@@ -189,6 +194,46 @@ TEST_F(sysop_tools, a_deleted_noble_takes_his_contract_and_court_case_and_the_mo
     EXPECT_EQ(tool("check .").status, 0);
 }
 
+// A deletion killed before the world is saved leaves the old kingdom whole;
+// killed after, the noble is gone and what named him is cleared by the run
+// again (or by the next command), never left naming a noble who is gone.
+TEST_F(sysop_tools, a_deletion_cut_off_anywhere_leaves_a_sound_kingdom_that_the_next_run_finishes) {
+    janes_call_against_john();
+    std::string users_before = k.read_file("tv2/users.tvl");
+    ran before_save = tool_killed_at("delete-listed", "delete . 'lord john doe'");
+    EXPECT_NE(before_save.status, 0);
+    EXPECT_EQ(k.read_file("tv2/users.tvl"), users_before);
+    EXPECT_EQ(contracts().size(), 1u);
+    EXPECT_EQ(docket().size(), 1u);
+    EXPECT_EQ(tool("check .").status, 0);
+    // The next command finds him still there and keeps what names him.
+    ASSERT_EQ(tool("players .").status, 0);
+    EXPECT_EQ(contracts().size(), 1u);
+
+    for (const char* rerun : {"delete . 'lord john doe'", "players ."}) {
+        SCOPED_TRACE(rerun);
+        k.write_file("tv2/users.tvl", users_before);
+        ran after_save = tool_killed_at("delete-saved", "delete . 'lord john doe'");
+        EXPECT_NE(after_save.status, 0);
+        EXPECT_EQ(names(), "Arthur Pendragon;Jane Roe;");
+        EXPECT_EQ(tool("check .").status, 0);
+        ran again = tool(rerun);
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_NE(again.out.find("Finished the deletion cut off before: taken away 1 contracts, 1 cases on the docket"),
+                  std::string::npos)
+            << again.out;
+        EXPECT_TRUE(contracts().empty());
+        EXPECT_TRUE(docket().empty());
+        EXPECT_FALSE(k.exists("tv2/deleted.run"));
+        EXPECT_EQ(names(), "Arthur Pendragon;Jane Roe;");
+        // Put back for the next round: the contract and the case on him.
+        if (std::string(rerun) == "delete . 'lord john doe'") {
+            k.write_file("tv2/users.tvl", users_before);
+            janes_call_against_john();
+        }
+    }
+}
+
 TEST_F(sysop_tools, the_idle_are_purged_but_never_the_monarch) {
     janes_call_against_john();
     // On 12/30 John was last seen 20 days before, Jane and the king 8.
@@ -261,6 +306,33 @@ TEST_F(sysop_tools, a_season_goes_into_the_hall_of_fame_keeping_the_sysops_words
     ASSERT_TRUE(s.expect("Hail, travellers of the Rusty Lantern BBS!"));
     s.signal(SIGHUP);
     EXPECT_EQ(s.wait_exit(), 0);
+}
+
+// A season killed at any point before it is over is finished by the next
+// run: the season that ended is in the hall once, with its own nobles, and
+// the new kingdom is laid out whole.
+TEST_F(sysop_tools, a_season_cut_off_anywhere_is_finished_once_by_the_next_run) {
+    std::string users_before = k.read_file("tv2/users.tvl");
+    for (const char* point : {"season-marked", "season-in-hall", "layout-texts"}) {
+        SCOPED_TRACE(point);
+        k.write_file("tv2/users.tvl", users_before);
+        std::filesystem::remove(k.path("tv2/fame.tsv"));
+        ran killed = tool_killed_at(point, "season .");
+        EXPECT_NE(killed.status, 0);
+        ran again = tool("season .");
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_NE(again.out.find("Season 1 is in the hall of fame"), std::string::npos) << again.out;
+        std::vector<fame_season> hall = parse_fame(k.read_file("tv2/fame.tsv"));
+        ASSERT_EQ(hall.size(), 1u);
+        EXPECT_EQ(hall[0].monarch, "King Arthur Pendragon");
+        EXPECT_EQ(hall[0].nobles.size(), 3u);
+        EXPECT_EQ(names(), "Arthur the Impotent;");
+        EXPECT_FALSE(k.exists("tv2/season.run"));
+        EXPECT_EQ(tool("check .").status, 0);
+        // And a season run again after it is whole is the next season.
+        ASSERT_EQ(tool("season .").status, 0);
+        EXPECT_EQ(parse_fame(k.read_file("tv2/fame.tsv")).size(), 2u);
+    }
 }
 
 TEST_F(sysop_tools, bulletins_and_listings_on_a_fresh_kingdom) {
