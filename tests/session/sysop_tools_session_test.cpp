@@ -132,6 +132,22 @@ TEST_F(sysop_tools, nobles_listed_mended_and_a_bad_value_refused_with_nothing_wr
         {"game_name=Jane\\ Roe", 1, "users.tvl record 2"},
         {"gold=5 vault=-1", 1, "vault=-1"},
         {"wealth=9", 2, "wealth=9 is no field that can be set"},
+        // Past the field's width, or not plainly a whole number: never wrapped or read in part.
+        {"gold=2147483648", 1, "gold=2147483648: is no whole number from 0 to 2147483647"},
+        {"vault=99999999999999999999", 1, "is no whole number from 0 to 2147483647"},
+        {"knights=65536", 1, "knights=65536: is no whole number from 0 to 65535"},
+        {"gold=1e9", 1, "gold=1e9: is no whole number"},
+        {"gold=+5", 1, "gold=+5: is no whole number"},
+        {"gold=0x10", 1, "gold=0x10: is no whole number"},
+        {"gold=", 1, "gold=: is no whole number"},
+        {"'gold=1 2'", 1, "is no whole number"},
+        {"last_date=13/1/26", 1, "is no date M/D/YY"},
+        {"game_name=\"$(printf 'Sir\\033[2J')\"", 1, "game_name=Sir[2J: holds a control character"},
+        {"game_name=\"$(printf 'Ren\\351e')\"", 1, "takes plain letters only"},
+        {"game_name=ab", 1, "takes 3 to"},
+        // A field given twice is a slip of the sysop's, not a choice of the last.
+        {"gold=5 gold=6", 2, "gold is given twice; give each field once"},
+        {"gold", 2, "gold is no field that can be set"},
     };
     for (const refused& c : cases) {
         SCOPED_TRACE(c.edit);
@@ -144,6 +160,12 @@ TEST_F(sysop_tools, nobles_listed_mended_and_a_bad_value_refused_with_nothing_wr
         EXPECT_FALSE(k.exists("tv2/world.cmt"));
     }
     EXPECT_EQ(tool("player . 'Percival'").status, 1);
+    // A name with a terminal's control bytes in it is not echoed to the sysop's screen as given.
+    ran odd = tool("player . \"$(printf 'Sir\\033[2J\\007')\"");
+    EXPECT_EQ(odd.status, 1);
+    EXPECT_NE(odd.err.find("no noble is called"), std::string::npos) << odd.err;
+    EXPECT_EQ(odd.err.find('\033'), std::string::npos) << odd.err;
+    EXPECT_EQ(odd.err.find('\007'), std::string::npos) << odd.err;
 
     // The door plays the mended noble as the tool left him.
     k.write_dorinfo("JOHN", "DOE");
@@ -378,6 +400,14 @@ TEST_F(sysop_tools, a_new_map_waits_for_nobles_on_squares_it_changes_and_new_que
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("broken.txt line "), std::string::npos) << bad.err;
     EXPECT_NE(bad.err.find("no terrain is called 'q'"), std::string::npos) << bad.err;
+    // A source that never ends or fills megabytes is turned away before it is read.
+    k.write_file("huge.txt", shipped + std::string(2 << 20, '#'));
+    for (const char* source : {"map . /dev/zero", "questions . /dev/zero", "map . huge.txt", "map . .", "questions . huge.txt"}) {
+        SCOPED_TRACE(source);
+        ran r = tool(source);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("is no text file of at most 1048576 bytes; nothing was written"), std::string::npos) << r.err;
+    }
     ran held = tool("map . forest.txt");
     EXPECT_EQ(held.status, 1);
     EXPECT_NE(held.err.find("Lady Jane Roe at A0"), std::string::npos) << held.err;

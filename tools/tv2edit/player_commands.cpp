@@ -67,6 +67,7 @@ std::string set_text(char* field, size_t size, const std::string& value, size_t 
         return "takes " + std::to_string(least) + " to " + std::to_string(size - 1) + " characters";
     for (unsigned char c : value)
         if (c < 0x20 || c == 0x7F) return "holds a control character";
+        else if (c >= 0x80) return "takes plain letters only (a name of other letters is typed in the game)";
     std::snprintf(field, size, "%s", value.c_str());
     return "";
 }
@@ -350,6 +351,11 @@ int player_command(int argc, char** argv) {
                          word.c_str());
             return 2;
         }
+        for (const auto& [given, value] : edits)
+            if (given == f) {
+                std::fprintf(stderr, "tv2edit: %s is given twice; give each field once\n", f->name);
+                return 2;
+            }
         edits.push_back({f, word.substr(eq + 1)});
     }
     name_list finished;
@@ -368,7 +374,7 @@ int player_command(int argc, char** argv) {
             return tool_fault("monarch=no: the kingdom would have no crown; " + std::string(CROWN_HINT) +
                               "; nothing was written");
         std::string why = field->set(*p, value);
-        if (!why.empty()) return tool_fault(std::string(field->name) + "=" + value + ": " + why + "; nothing was written");
+        if (!why.empty()) return tool_fault(std::string(field->name) + "=" + shown(value.c_str()) + ": " + why + "; nothing was written");
     }
     if (int status = save_kingdom()) return status;
     std::printf("%s is changed.\n", shown(player_title(*p).text).c_str());
