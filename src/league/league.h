@@ -135,6 +135,16 @@ struct kingdom_standing {
     std::vector<league_noble> nobles;
 };
 
+// A noble of the league table and the kingdom he belongs to.
+struct league_ranked_noble {
+    league_noble noble;
+    std::string  kingdom;
+};
+// The ten mightiest nobles of this kingdom and the distant ones, richest
+// first; among equals this kingdom's own, then the roster's order.
+std::vector<league_ranked_noble> league_mightiest(const kingdom_standing& own,
+                                                  const std::vector<kingdom_standing>& table);
+
 // The distant kingdoms as last heard, by board number.
 std::vector<kingdom_standing> read_league_table();
 bool write_league_table(const std::vector<kingdom_standing>& table, std::string& why);

@@ -27,11 +27,6 @@ struct table_line {
     std::string text;
 };
 
-struct ranked_noble {
-    league_noble noble;
-    std::string  kingdom;
-};
-
 // The table in 80 columns, or in 40 for a narrow caller: each kingdom and each
 // noble then takes two lines.
 std::vector<table_line> table_lines(const kingdom_standing& own, const std::vector<kingdom_standing>& table,
@@ -43,7 +38,6 @@ std::vector<table_line> table_lines(const kingdom_standing& own, const std::vect
     out.push_back({9, narrow ? "BOARD KINGDOM / RULED BY\n" : "BOARD KINGDOM                            RULED BY\n"});
     out.push_back({1, narrow ? "~~~~~ ~~~~~~~~~~~~~~~~~~\n"
                              : "~~~~~ ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"});
-    std::vector<ranked_noble> all;
     std::vector<const kingdom_standing*> kingdoms{&own};
     for (const kingdom_standing& k : table) kingdoms.push_back(&k);
     for (const kingdom_standing* k : kingdoms) {
@@ -53,11 +47,7 @@ std::vector<table_line> table_lines(const kingdom_standing& own, const std::vect
         else
             std::snprintf(line, sizeof line, "%5d %-34.34s %-36.36s\n", k->board, k->kingdom.c_str(), ruler);
         out.push_back({14, line});
-        for (const league_noble& n : k->nobles) all.push_back({n, k->kingdom});
     }
-    // Richest first; among equals this kingdom's own, then the roster's order.
-    std::stable_sort(all.begin(), all.end(),
-                     [](const ranked_noble& a, const ranked_noble& b) { return a.noble.worth > b.noble.worth; });
     out.push_back({14, "\n"});
     out.push_back({12, narrow ? "  THE MIGHTIEST NOBLES OF THE LEAGUE\n" : "                     THE MIGHTIEST NOBLES OF THE LEAGUE\n"});
     out.push_back({12, "\n"});
@@ -65,8 +55,9 @@ std::vector<table_line> table_lines(const kingdom_standing& own, const std::vect
                              : "    NOBLE                                KINGDOM               WEALTH FIEFS\n"});
     out.push_back({1, narrow ? "    ~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~ ~~~~~\n"
                              : "    ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~ ~~~~~\n"});
-    for (size_t i = 0; i < all.size() && i < 10; ++i) {
-        const ranked_noble& r = all[i];
+    std::vector<league_ranked_noble> all = league_mightiest(own, table);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const league_ranked_noble& r = all[i];
         if (narrow)
             std::snprintf(line, sizeof line, "%2d. %-35.35s\n    %-20.20s %8ld %5d\n", int(i + 1), r.noble.title.c_str(),
                           r.kingdom.c_str(), long(r.noble.worth), r.noble.cities);
@@ -90,6 +81,19 @@ void write_dos_file(const char* path, const std::string& text) {
 }
 
 }  // namespace
+
+std::vector<league_ranked_noble> league_mightiest(const kingdom_standing& own,
+                                                  const std::vector<kingdom_standing>& table) {
+    std::vector<league_ranked_noble> all;
+    for (const league_noble& n : own.nobles) all.push_back({n, own.kingdom});
+    for (const kingdom_standing& k : table)
+        for (const league_noble& n : k.nobles) all.push_back({n, k.kingdom});
+    std::stable_sort(all.begin(), all.end(), [](const league_ranked_noble& a, const league_ranked_noble& b) {
+        return a.noble.worth > b.noble.worth;
+    });
+    if (all.size() > 10) all.resize(10);
+    return all;
+}
 
 std::vector<kingdom_standing> read_league_table() {
     std::vector<kingdom_standing> table;

@@ -59,13 +59,10 @@ bool alike_names(const char* game, const char* bbs) {
 }
 
 // One line of the roll, "\n" ended, as both the screen and the bulletins show it.
-std::string roll_line(const player_record& p, const rank_stats& s) {
-    char game[sizeof p.game_name], bbs[sizeof p.bbs_name];
-    bool alike = alike_names(without_newlines(p.game_name, game), without_newlines(p.bbs_name, bbs));
-    const char* situation = std::strcmp(p.location, "M5") == 0 ? "In Camelot" : "Questing  ";
+std::string roll_line(const roll_entry& e) {
     char line[128];
-    std::snprintf(line, sizeof line, "%-36.36s %c  %6ld      %s      %2u\n", player_title(p).text,
-                  alike ? ' ' : '*', long(s.worth), situation, unsigned(uint16_t(s.cities)));
+    std::snprintf(line, sizeof line, "%-36.36s %c  %6ld      %s      %2u\n", e.title.text, e.alias ? '*' : ' ',
+                  long(e.worth), e.in_camelot ? "In Camelot" : "Questing  ", unsigned(e.cities));
     return line;
 }
 
@@ -87,9 +84,9 @@ void write_bulletin(const char* path, const std::string& text) {
     replace_file(path, dos_lines(text));
 }
 
-void bulletins(player_record** order, rank_stats* stats, int n) {
+void bulletins(const roll_entry* roll, int n) {
     std::string lines;
-    for (int i = 0; i < n && i < 10; ++i) lines += roll_line(*order[i], stats[i]);
+    for (int i = 0; i < n && i < BULLETIN_LINES; ++i) lines += roll_line(roll[i]);
     const char* title = "                                TORVASKEN TOP TEN\n\n";
     std::string ansi = std::string("\n\n") + "\033[0;1;31;40m" + title + "\033[0;1;34;40m" + HEADER +
                        "\033[0;34;40m" + TILDES + "\033[0;1;33;40m" + lines + "\033[0;37;40m" +
@@ -99,7 +96,7 @@ void bulletins(player_record** order, rank_stats* stats, int n) {
     write_bulletin("tv2stats.txt", plain);
 }
 
-void on_screen(player_record** order, rank_stats* stats, int n) {
+void on_screen(const roll_entry* roll, int n) {
     clear_screen();
     print_text("\n");
     print_text("\n");
@@ -112,7 +109,7 @@ void on_screen(player_record** order, rank_stats* stats, int n) {
     print_text(TILDES);
     set_color(14);
     for (int i = 0; i < n; ++i) {
-        print_text(roll_line(*order[i], stats[i]).c_str());
+        print_text(roll_line(roll[i]).c_str());
         if (i > 0 && i % 16 == 0) press_a_key();
         set_color(14);
     }
@@ -121,12 +118,28 @@ void on_screen(player_record** order, rank_stats* stats, int n) {
 
 }  // namespace
 
-void rankings(bool to_bulletin) {
+int royal_roll(roll_entry* out) {
     player_record* order[MAX_PLAYERS + 1];
     rank_stats stats[MAX_PLAYERS + 1];
     int n = roll_of_nobles(order, stats);
+    for (int i = 0; i < n; ++i) {
+        const player_record& p = *order[i];
+        char game[sizeof p.game_name], bbs[sizeof p.bbs_name];
+        out[i].who = &p;
+        out[i].title = player_title(p);
+        out[i].alias = !alike_names(without_newlines(p.game_name, game), without_newlines(p.bbs_name, bbs));
+        out[i].worth = stats[i].worth;
+        out[i].in_camelot = std::strcmp(p.location, "M5") == 0;
+        out[i].cities = uint16_t(stats[i].cities);
+    }
+    return n;
+}
+
+void rankings(bool to_bulletin) {
+    roll_entry roll[MAX_PLAYERS + 1];
+    int n = royal_roll(roll);
     if (to_bulletin)
-        bulletins(order, stats, n);
+        bulletins(roll, n);
     else
-        on_screen(order, stats, n);
+        on_screen(roll, n);
 }

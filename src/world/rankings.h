@@ -14,6 +14,20 @@ struct rank_stats {
 // Orders every player (the others in file order, then the caller) best first.
 // order and stats hold player_count entries.
 void rank_players(player_record** order, rank_stats* stats);
+// One noble's line of the roll as the bulletins give it.
+struct roll_entry {
+    const player_record* who;
+    noble_title title;      // "King Arthur"
+    bool alias;             // plays under a name other than his BBS name ("*")
+    int32_t worth;
+    bool in_camelot;        // "In Camelot", else "Questing  "
+    uint16_t cities;        // fiefs
+};
+// The roll: every player best first, the monarch moved to the top (those above
+// him move down one). `out` holds player_count entries; the count.
+int royal_roll(roll_entry* out);
+// The number of the roll's first lines the bulletins carry.
+constexpr int BULLETIN_LINES = 10;
 // The top-ten roll: to the bulletins tv2stats.ans and tv2stats.txt (true), or to
 // the screen (false).
 void rankings(bool to_bulletin);

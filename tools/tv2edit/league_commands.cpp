@@ -41,13 +41,6 @@ bool options(int argc, char** argv, int first, std::map<std::string, std::string
     return true;
 }
 
-// Into the kingdom's folder: every path of the league is relative to it.
-bool enter_kingdom(const std::string& dir) {
-    if (platform_change_dir(dir) && platform_is_dir("tv2")) return true;
-    std::fprintf(stderr, "tv2edit: %s holds no kingdom (no tv2/ folder)\n", dir.c_str());
-    return false;
-}
-
 int league_init(std::map<std::string, std::string>& opt) {
     if (league_configured() && !opt.count("force"))
         return fail(std::string(LEAGUE_CONFIG) + " is already there (--force writes it anew)");
@@ -121,6 +114,13 @@ int league_run(const std::string& command, std::map<std::string, std::string>& o
 }
 
 }  // namespace
+
+// Into the kingdom's folder: every path of the league is relative to it.
+bool enter_kingdom(const std::string& dir) {
+    if (platform_change_dir(dir) && platform_is_dir("tv2")) return true;
+    std::fprintf(stderr, "tv2edit: %s holds no kingdom (no tv2/ folder)\n", dir.c_str());
+    return false;
+}
 
 int league_command(int argc, char** argv) {
     if (argc < 4) return 2;

@@ -1,4 +1,4 @@
-// main.cpp: tv2edit's command line: new, check, dump and league, the help and
+// main.cpp: tv2edit's command line: new, check, dump, league and web, the help and
 // the version.
 #include "tv2edit.h"
 
@@ -24,6 +24,9 @@ const char* const USAGE =
     "       tv2edit league export DIR [--wait SECONDS]\n"
     "       tv2edit league import DIR [--wait SECONDS]\n"
     "                                   the nightly packets out and in\n"
+    "       tv2edit web DIR OUT [--every-call] [--wait SECONDS]\n"
+    "                                   write the kingdom's web chronicle into OUT;\n"
+    "                                   --every-call has each call's end rewrite it\n"
     "       tv2edit --help | --version  (more in man tv2edit)\n";
 
 int usage() {
@@ -42,7 +45,7 @@ int unknown_option(const char* option) {
 // commands read their own.
 int refused_option(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (i > 1 && std::strcmp(argv[1], "league") == 0) return 0;
+        if (i > 1 && (std::strcmp(argv[1], "league") == 0 || std::strcmp(argv[1], "web") == 0)) return 0;
         if (argv[i][0] == '-' && std::strcmp(argv[i], "--force") != 0) return unknown_option(argv[i]);
     }
     return 0;
@@ -74,6 +77,10 @@ int main(int argc, char** argv) {
     }
     if (command == "league") {
         int status = league_command(argc, argv);
+        return status == 2 ? usage() : status;
+    }
+    if (command == "web") {
+        int status = web_command(argc, argv);
         return status == 2 ? usage() : status;
     }
     if (command == "check" && argc == 3) return check_kingdom(argv[2]);

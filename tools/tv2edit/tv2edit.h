@@ -25,6 +25,11 @@ int check_kingdom(const std::string& dir);
 // tv2edit league init|keygen|export|import DIR [options]; the exit status,
 // 2 for a command line it does not know.
 int league_command(int argc, char** argv);
+// Into a kingdom's folder (the one holding tv2/); false, told, when it is not one.
+bool enter_kingdom(const std::string& dir);
+// tv2edit web DIR OUT [--every-call] [--wait SECONDS]; the exit status, 2 for
+// a command line it does not know.
+int web_command(int argc, char** argv);
 // tv2edit dump KIND DIR; the exit status.
 int dump_file(const std::string& kind, const std::string& dir);
 
