@@ -19,9 +19,11 @@ const char* const STYLE =
     "table{border-collapse:collapse;width:100%;margin:0.5rem 0 1rem}\n"
     "caption{text-align:left;color:#aaaaaa;padding:0.2rem 0}\n"
     "th{color:#55ffff;text-align:left;border-bottom:2px solid #5555ff}\n"
-    "th,td{padding:0.2rem 0.4rem;vertical-align:top;overflow-wrap:anywhere}\n"
-    "td{border-bottom:1px solid #333333}\n"
-    ".num{text-align:right;white-space:nowrap}\n"
+    "th,td{padding:0.2rem 0.4rem;vertical-align:top}\n"
+    "td{border-bottom:1px solid #333333;overflow-wrap:anywhere}\n"
+    "th.who{overflow-wrap:anywhere}\n"
+    ".num{text-align:right}\n"
+    "td.num{white-space:nowrap}\n"
     "figure{margin:0.5rem 0}\n"
     "img{display:block;max-width:100%;height:auto;border:1px solid #333333}\n"
     "figcaption,.note{color:#aaaaaa}\n"
@@ -130,7 +132,7 @@ std::string map_section(const chronicle_facts& f) {
     out += table_open("The cities discovered", {"Square", "City"});
     for (const chronicle_square& s : f.known)
         if (s.letter == 'C')
-            out += tr(td(s.location) + td(html_text(s.name) + (s.location == "M5" ? " (Camelot)" : "")));
+            out += tr(td(s.location) + td(html_text(s.name) + (s.location == "M5" && s.name != "Camelot" ? " (Camelot)" : "")));
     return out + TABLE_CLOSE + "</section>\n";
 }
 
@@ -145,12 +147,12 @@ std::string season_section(const chronicle_facts& f) {
            "; the worth at the end of each day is in the table below.\">\n"
            "<figcaption>The worth of the leading nobles at the end of each call.</figcaption>\n</figure>\n";
     out += "<table>\n<caption>Worth at the end of each day</caption>\n<thead><tr><th scope=\"col\">Day</th>";
-    for (const std::string& n : nobles) out += "<th scope=\"col\" class=\"num\">" + html_text(n) + "</th>";
+    for (const std::string& n : nobles) out += "<th scope=\"col\" class=\"num who\">" + html_text(n) + "</th>";
     out += "</tr></thead>\n<tbody>\n";
     for (size_t i = 0; i < f.history.size(); ++i) {
         if (i + 1 < f.history.size() && f.history[i + 1].date == f.history[i].date) continue;
         const worth_mark& m = f.history[i];
-        out += "<tr><th scope=\"row\">" + when(m.date) + "</th>";
+        out += "<tr><th scope=\"row\" class=\"num\">" + when(m.date) + "</th>";
         for (const std::string& n : nobles) {
             std::string cell = "&#8212;";   // not among the leaders that day
             for (const auto& [noble, worth] : m.leaders)

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int WIDTH = 720, LEFT = 90, RIGHT = 700, TOP = 30, BOTTOM = 320;
+constexpr int WIDTH = 720, LEFT = 90, RIGHT = 670, TOP = 30, BOTTOM = 320;
 constexpr int LEGEND_TOP = 395, LEGEND_STEP = 20;
 constexpr int HEIGHT = LEGEND_TOP + CHART_NOBLES * LEGEND_STEP + 10;
 
