@@ -24,9 +24,7 @@ const char* const USAGE =
     "       tv2edit league export DIR [--wait SECONDS]\n"
     "       tv2edit league import DIR [--wait SECONDS]\n"
     "                                   the nightly packets out and in\n"
-    "       tv2edit web DIR OUT [--every-call] [--wait SECONDS]\n"
-    "                                   write the kingdom's web chronicle into OUT;\n"
-    "                                   --every-call has each call's end rewrite it\n"
+    "       tv2edit web DIR OUT [--every-call] [--wait S]  the web chronicle in OUT\n"
     "       tv2edit --help | --version  (more in man tv2edit)\n";
 
 int usage() {
