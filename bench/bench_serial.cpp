@@ -4,7 +4,7 @@
 // writes, and the CPU time of a remote key wait left idle for 60 seconds (or
 // the number given with --seconds; the limit is 20 ms a minute).
 #include "call/call.h"
-#include "platform/platform.h"
+#include "platform/console.h"
 #include "serial/serial.h"
 #include "term/term.h"
 

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 SAN_BUILD=${SAN_BUILD:-build-asan}
 JOBS=${JOBS:-$(nproc)}
-cmake -S . -B "$SAN_BUILD" -DTV2_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$SAN_BUILD" -DTV2_SANITIZE=ON -DTV2_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$SAN_BUILD" -j "$JOBS" >/dev/null
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

@@ -8,9 +8,10 @@
 #include "intrigue/intrigue.h"
 #include "justice/justice.h"
 #include "messages/messages.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "roads/roads.h"
 #include "term/kit.h"
+#include "term/letters.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/players.h"
@@ -48,7 +49,7 @@ void welcome() {
     center(line);
     print_text("\n");
     set_color(14);
-    center(door.user_name);
+    center(readable_name(door.user_name, door.ansi).c_str());
     print_text("\n");
     set_color(15);
     press_a_key();
@@ -56,7 +57,7 @@ void welcome() {
 
 // A caller whose kingdom name is not like his BBS name is noticed.
 void incognito_remark() {
-    if (names_match(current_player.game_name, door.user_name)) return;
+    if (names_match(current_player.game_name, readable_name(door.user_name, false).c_str())) return;
     print_text("\n");
     set_color(14);
     print_fmt("AHA! sayeth a gregarious traveler. %s,\n", current_player.game_name);
@@ -105,7 +106,7 @@ void start_callers_day() {
 
 void arrival() {
     char line[96];
-    std::snprintf(line, sizeof line, "%s played Torvasken!", door.user_name);
+    std::snprintf(line, sizeof line, "%s played Torvasken!", readable_name(door.user_name, false).c_str());
     sysop_log(line);
     intro_screens();
     welcome();

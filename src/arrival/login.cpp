@@ -8,12 +8,14 @@
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/players.h"
+#include "world/record_io.h"
 #include "world/users_file.h"
 #include "world/world_files.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,16 +37,41 @@ int find_dragon() {
     return lair;
 }
 
+// Which loaded record is the caller's: the one whose BBS name is his exactly;
+// failing that, a record stored by an older version, which kept the name with
+// every byte past ASCII removed, under that form of his name. Such a record
+// takes his whole name from now on. -1 when he has none.
+int callers_record(std::vector<player_record>& records, const char* user_name) {
+    int exact = -1;   // the last of several, as the one read last
+    for (size_t i = 0; i < records.size(); ++i)
+        if (std::strcmp(records[i].bbs_name, user_name) == 0) exact = int(i);
+    if (exact >= 0) return exact;
+    const char* older = door.older_key;
+    if (!older[0] || std::strcmp(older, user_name) == 0) return -1;
+    for (size_t i = 0; i < records.size(); ++i) {
+        player_record& r = records[i];
+        if (std::strcmp(r.bbs_name, older) != 0) continue;
+        set_field(r.bbs_name, sizeof r.bbs_name, user_name);
+        return int(i);
+    }
+    return -1;
+}
+
 // Takes every loaded record: the caller's into current_player, the others
 // into players. Answers how many others.
 int read_users(const char* user_name, bool& found) {
+    std::vector<player_record> records = load_users_file();
+    int callers = callers_record(records, user_name);
+    found = callers >= 0;
     int i = 0;
-    found = false;
-    for (const player_record& r : load_users_file()) {
-        if (std::strcmp(r.bbs_name, user_name) == 0) {
+    for (size_t k = 0; k < records.size(); ++k) {
+        const player_record& r = records[k];
+        if (int(k) == callers) {
             current_player = r;
             if (is_monarch(r)) monarch = MONARCH_CALLER;
-            found = true;
+        } else if (std::strcmp(r.bbs_name, user_name) == 0) {
+            // An earlier record under the caller's own name gives way to his last.
+            if (is_monarch(r)) monarch = MONARCH_CALLER;
         } else {
             players[i] = r;   // the file read keeps no more than the kingdom holds
             if (is_monarch(r)) monarch = i;

@@ -5,6 +5,7 @@
 #include "call/call.h"
 #include "justice/justice.h"
 #include "term/kit.h"
+#include "term/letters.h"
 #include "term/term.h"
 #include "world/players.h"
 #include "world/world_files.h"
@@ -78,7 +79,9 @@ bool name_taken(const std::string& name) {
 // The name he will bear: his BBS name or an alias, never one already borne.
 std::string choose_game_name(const std::string& word) {
     for (;;) {
-        std::string candidate = trim_both(door.user_name);
+        // Unless he takes an alias, his kingdom name is his BBS name in plain
+        // letters, as every name typed in the kingdom is.
+        std::string candidate = trim_both(readable_name(door.user_name, false));
         bool alias = candidate.size() <= 2;
         if (!alias) {
             print_text("Wouldst thou prefer an alias in our kingdom? (y/N) ");
@@ -93,7 +96,7 @@ std::string choose_game_name(const std::string& word) {
             return candidate;
         }
         print_text("\n\nSorry, that name is unacceptable.  Try again!\n");
-        if (std::strlen(door.user_name) < 3) print_text("This time use more than two characters!\n");
+        if (readable_name(door.user_name, false).size() < 3) print_text("This time use more than two characters!\n");
         print_text("\n");
     }
 }
@@ -125,7 +128,7 @@ void register_new_player() {
     print_text("Very well, in the scrolls of our kingdom thou shalt be known as\n");
     set_color(14);
     print_text("\n");
-    centre_known_as(word.c_str(), door.user_name);
+    centre_known_as(word.c_str(), readable_name(door.user_name, door.ansi).c_str());
     set_color(15);
     print_text("\n");
 

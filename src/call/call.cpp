@@ -2,7 +2,7 @@
 // of a call, the BBS log and the session clock's readings.
 #include "call/call.h"
 
-#include "platform/platform.h"
+#include "platform/clock.h"
 #include "serial/serial.h"
 
 #include <cstdio>
@@ -45,14 +45,26 @@ void quit_door() {
 
 void exit_door(int status) { throw door_exit{status}; }
 
+namespace {
+
+const char* log_tool = nullptr;   // set: the log is a tool's stderr
+
+}  // namespace
+
+void log_to_stderr_as(const char* tool) { log_tool = tool; }
+
 void sysop_log(const char* text) {
+    if (log_tool) {
+        std::fprintf(stderr, "%s: %s\n", log_tool, text);
+        return;
+    }
     if (std::strcmp(door.log_path, "NULL") == 0) return;
     std::FILE* f = std::fopen(door.log_path, "a");
     if (!f) return;
     if (std::strcmp(door.bbs_type, "WWIV") == 0)
         std::fprintf(f, "%s\n", text);
     else
-        std::fprintf(f, "%s %s\n", door.user_name, text);
+        std::fprintf(f, "%s %s\n", door.log_name[0] ? door.log_name : door.user_name, text);
     std::fclose(f);
 }
 

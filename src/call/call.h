@@ -8,7 +8,9 @@
 // The facts of the current call; one instance, `door`, for the whole run.
 struct door_state {
     char     bbs_type[5];        // "RBBS" (default), "WWIV", "DR32" (DOOR32.SYS), "DSYS" (DOOR.SYS)
-    char     user_name[41];      // the caller as the BBS names him; key of his record
+    char     user_name[41];      // the caller as the BBS names him, controls aside; key of his record
+    char     log_name[41];       // the same in plain letters, as the log shows it ("" = user_name)
+    char     older_key[41];      // the key as older versions kept it, every byte past ASCII removed
     bool     is_sysop;
     bool     remote;             // a COM port is in use; clear = local play
     uint16_t port;               // COM port 1-4; 0 = local
@@ -62,6 +64,9 @@ struct call_ended {};
 
 // Appends one entry to the BBS log ("NULL" logs nothing; failures are silent).
 void sysop_log(const char* text);
+// For a tool run outside any call (tv2edit): from now on every log entry goes
+// to stderr as "tool: text", where the sysop at the console reads it.
+void log_to_stderr_as(const char* tool);
 // Logs why a call ended before the caller chose to leave (his line, his time,
 // an idle caller), once a call: the first reason is the one that counts.
 void log_call_end(const char* why);

@@ -86,10 +86,6 @@ void war_command() {
 
 void dispatch(int key) {
     switch (key) {
-    case '?':
-        current_player.flags ^= FLAG_EXPERT;
-        camelot_menu();
-        break;
     case 'a': show_help_file((std::string(DATA_DIR) + "instruct.tvl").c_str()); break;
     case 'c': court_results(); break;
     case 'd': send_message(); break;
@@ -136,22 +132,29 @@ void dispatch(int key) {
 }  // namespace
 
 void camelot_menu() {
-    clear_screen();
-    if (carrier_lost()) end_call();
-    camelot_header();
-    // The beggar never comes on two displays running.
-    if (intrigue_session.beggar_shown) {
-        intrigue_session.beggar_shown = false;
-    } else if (random_below(12) == 0) {
-        beggar();
+    // ? turns the full menu on or off and shows the menu again: a turn of this
+    // loop, never a call within a call, so that no run of keys grows the stack.
+    int key;
+    for (;;) {
+        clear_screen();
+        if (carrier_lost()) end_call();
         camelot_header();
+        // The beggar never comes on two displays running.
+        if (intrigue_session.beggar_shown) {
+            intrigue_session.beggar_shown = false;
+        } else if (random_below(12) == 0) {
+            beggar();
+            camelot_header();
+        }
+        set_color(15);
+        center("Which of these wondrous things wouldst thou choose to do?");
+        show_camelot_commands();
+        print_text("Enter your selection : ");
+        key = get_choice(league_active() ? LEAGUE_CAMELOT_KEYS : CAMELOT_KEYS, 0);
+        print_text("\n");
+        if (key != '?') break;
+        current_player.flags ^= FLAG_EXPERT;
     }
-    set_color(15);
-    center("Which of these wondrous things wouldst thou choose to do?");
-    show_camelot_commands();
-    print_text("Enter your selection : ");
-    int key = get_choice(league_active() ? LEAGUE_CAMELOT_KEYS : CAMELOT_KEYS, 0);
-    print_text("\n");
     dispatch(key);
     if (carrier_lost()) end_call();
 }

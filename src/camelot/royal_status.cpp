@@ -5,7 +5,7 @@
 
 #include "justice/justice.h"
 #include "messages/messages.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "term/kit.h"
 #include "term/term.h"
 #include "world/calendar.h"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "league/league.h"
+#include "world/fame.h"
 
 #include <cstdint>
 #include <string>
@@ -44,14 +45,6 @@ struct chronicle_square {
     std::string name;         // the county's name
 };
 
-// One past season of the hall of fame.
-struct chronicle_season {
-    std::string ended;        // the day the season ended
-    std::string champion;     // the noble who led it
-    int32_t     worth;
-    std::string monarch;      // who wore the crown at its end
-};
-
 // One record of the season's course: a call's end and the leaders' worth.
 struct worth_mark {
     std::string date;
@@ -67,9 +60,9 @@ struct chronicle_facts {
     std::vector<chronicle_notice> notices;
     std::vector<chronicle_square> known;     // in map order: A0, A1, ... Z9
     bool in_league = false;
-    std::vector<kingdom_standing>    league_kingdoms;   // this one first
+    std::vector<league_row>          league_kingdoms;   // this one first
     std::vector<league_ranked_noble> league_nobles;
-    std::vector<chronicle_season> hall;
+    std::vector<fame_season> hall;            // the seasons past, oldest first
     std::vector<worth_mark> history;
 };
 
@@ -77,9 +70,6 @@ struct chronicle_facts {
 // the current directory (the roll, the monarchs file, the notices, the league
 // table, the hall of fame, the history file). Reads only.
 chronicle_facts gather_public_facts();
-
-// The seasons of the hall of fame, oldest first; none while no season has ended.
-std::vector<chronicle_season> read_hall_of_fame_seasons();
 
 // ---- the season's course --------------------------------------------------------------
 

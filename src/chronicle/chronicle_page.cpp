@@ -4,6 +4,8 @@
 // narrow enough for a phone.
 #include "chronicle/chronicle.h"
 
+#include "world/rankings.h"
+
 #include <cstdio>
 #include <initializer_list>
 
@@ -168,9 +170,11 @@ std::string league_section(const chronicle_facts& f) {
     if (!f.in_league) return "";
     std::string out = "<section id=\"league\">\n<h2>News from the distant kingdoms</h2>\n";
     out += table_open("The kingdoms of the league", {"#Board", "Kingdom", "Ruled by", "Last heard"});
-    for (const kingdom_standing& k : f.league_kingdoms)
+    for (const league_row& k : f.league_kingdoms)
         out += tr(td(k.board) + td(html_text(k.kingdom)) +
-                  td(k.monarch.empty() ? std::string("(none hath heard)") : html_text(k.monarch)) + td(when(k.date)));
+                  td(!k.heard ? std::string("(not yet heard from)")
+                              : k.monarch.empty() ? std::string("(none hath heard)") : html_text(k.monarch)) +
+                  td(when(k.date)));
     out += TABLE_CLOSE;
     out += table_open("The mightiest nobles of the league", {"#Place", "Noble", "Kingdom", "#Wealth", "#Fiefs"});
     for (size_t i = 0; i < f.league_nobles.size(); ++i) {
@@ -184,10 +188,24 @@ std::string league_section(const chronicle_facts& f) {
 std::string hall_section(const chronicle_facts& f) {
     if (f.hall.empty()) return "";
     std::string out = "<section id=\"hall-of-fame\">\n<h2>The hall of fame</h2>\n";
-    out += table_open("The seasons past", {"Season ended", "Mightiest noble", "#Wealth", "On the throne"});
-    for (const chronicle_season& s : f.hall)
-        out += tr(td(when(s.ended)) + td(html_text(s.champion)) + td(s.worth) + td(html_text(s.monarch)));
-    return out + TABLE_CLOSE + "</section>\n";
+    out += table_open("The seasons past", {"#Season", "Ended", "On the throne", "First of the pecking order", "#Wealth"});
+    for (const fame_season& s : f.hall) {
+        std::string first = s.nobles.empty() ? "" : html_text(s.nobles[0].title);
+        out += tr(td(s.number) + td(when(s.ended_on)) +
+                  td(s.monarch.empty() ? std::string("(no true monarch)") : html_text(s.monarch)) + td(first) +
+                  (s.nobles.empty() ? td("") : td(s.nobles[0].worth)));
+    }
+    out += TABLE_CLOSE;
+    // Each season's final order, the latest first.
+    for (auto s = f.hall.rbegin(); s != f.hall.rend(); ++s) {
+        out += table_open("The pecking order at the end of season " + num(s->number),
+                          {"#Place", "Noble", "#Wealth", "#Fiefs"});
+        for (size_t i = 0; i < s->nobles.size() && i < size_t(BULLETIN_LINES); ++i)
+            out += tr(td(long(i + 1)) + td(html_text(s->nobles[i].title)) + td(s->nobles[i].worth) +
+                      td(s->nobles[i].fiefs));
+        out += TABLE_CLOSE;
+    }
+    return out + "</section>\n";
 }
 
 }  // namespace

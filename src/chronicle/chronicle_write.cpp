@@ -5,7 +5,8 @@
 #include "chronicle/chronicle.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 
 #include <exception>
 

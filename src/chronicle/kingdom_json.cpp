@@ -25,9 +25,10 @@ std::string list(const std::vector<T>& items, F each, const char* indent = "    
 std::string league_object(const chronicle_facts& f) {
     if (!f.in_league) return "null";
     std::string out = "{\n    \"kingdoms\": ";
-    out += list(f.league_kingdoms, [](const kingdom_standing& k) {
-        return "{\"board\": " + n(k.board) + ", \"kingdom\": " + q(k.kingdom) + ", \"monarch\": " +
-               (k.monarch.empty() ? std::string("null") : q(k.monarch)) + ", \"date\": " + q(k.date) + "}";
+    out += list(f.league_kingdoms, [](const league_row& k) {
+        return "{\"board\": " + n(k.board) + ", \"kingdom\": " + q(k.kingdom) + ", \"heard\": " +
+               (k.heard ? "true" : "false") + ", \"monarch\": " + (k.monarch.empty() ? std::string("null") : q(k.monarch)) +
+               ", \"date\": " + (k.date.empty() ? std::string("null") : q(k.date)) + "}";
     }, "      ");
     out += ",\n    \"nobles\": ";
     int place = 0;
@@ -54,9 +55,13 @@ std::string chronicle_json(const chronicle_facts& f) {
                q(m.lines[1]) + ", " + q(m.lines[2]) + ", " + q(m.lines[3]) + "]}";
     }) + ",\n";
     out += "  \"league\": " + league_object(f) + ",\n";
-    out += "  \"hall_of_fame\": " + list(f.hall, [](const chronicle_season& s) {
-        return "{\"ended\": " + q(s.ended) + ", \"noble\": " + q(s.champion) + ", \"worth\": " + n(s.worth) +
-               ", \"monarch\": " + q(s.monarch) + "}";
+    out += "  \"hall_of_fame\": " + list(f.hall, [](const fame_season& s) {
+        std::string nobles;
+        for (size_t i = 0; i < s.nobles.size(); ++i)
+            nobles += std::string(i ? ", " : "") + "{\"noble\": " + q(s.nobles[i].title) + ", \"worth\": " +
+                      n(s.nobles[i].worth) + ", \"fiefs\": " + n(s.nobles[i].fiefs) + "}";
+        return "{\"season\": " + n(s.number) + ", \"ended\": " + q(s.ended_on) + ", \"monarch\": " +
+               (s.monarch.empty() ? std::string("null") : q(s.monarch)) + ", \"nobles\": [" + nobles + "]}";
     }) + ",\n";
     out += "  \"map\": " + list(f.known, [](const chronicle_square& s) {
         return "{\"square\": " + q(s.location) + ", \"terrain\": " + q(std::string(1, s.letter)) + ", \"name\": " +

@@ -5,7 +5,7 @@
 #include "chronicle/chronicle.h"
 
 #include "messages/messages.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/monarchs.h"
@@ -112,12 +112,10 @@ void league_facts(chronicle_facts& f) {
     std::string why;
     if (!read_league_config(LEAGUE_CONFIG, cfg, why)) return;
     f.in_league = true;
-    kingdom_standing own = own_standing(cfg);
-    if (!own.kingdom.empty()) f.kingdom = own.kingdom;
-    std::vector<kingdom_standing> table = read_league_table();
-    f.league_nobles = league_mightiest(own, table);
-    f.league_kingdoms.push_back(own);
-    for (const kingdom_standing& k : table) f.league_kingdoms.push_back(k);
+    league_standings standings = league_standings_of(cfg, own_standing(cfg), read_league_table());
+    if (!standings.kingdoms[0].kingdom.empty()) f.kingdom = standings.kingdoms[0].kingdom;
+    f.league_kingdoms = standings.kingdoms;
+    f.league_nobles = standings.mightiest;
 }
 
 }  // namespace
@@ -131,12 +129,8 @@ chronicle_facts gather_public_facts() {
     f.notices = notices_posted();
     f.known = known_squares();
     league_facts(f);
-    f.hall = read_hall_of_fame_seasons();
+    f.hall = read_fame();
     std::string history;
     if (platform_read_file(HISTORY_FILE, history)) f.history = parse_history(history);
     return f;
 }
-
-// The hall of fame is written by `tv2edit season`; until its reader is part of
-// the world the page shows no past season.
-std::vector<chronicle_season> read_hall_of_fame_seasons() { return {}; }

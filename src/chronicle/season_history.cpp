@@ -2,7 +2,7 @@
 // tv2/history.txt at each call's end: the day and the leading nobles' worth.
 #include "chronicle/chronicle.h"
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "world/calendar.h"
 #include "world/players.h"
 #include "world/rankings.h"

@@ -8,25 +8,27 @@
 #include "world/players.h"
 
 void black_market_menu() {
-    set_color(14);
-    show_text_message(1, "ATMARKET", false);
-    set_color(10);
-    center("THE CAPITALIST SHOPKEEPERS!");
-    print_text("\n");
-    set_color(11);
-    if (current_player.flags & FLAG_EXPERT)
-        print_text("\nChoices: h, k, p, r (? for full menu)  ");
-    else
-        show_text_message(0, "BLACKMENU", false);
-    set_color(14);
-    print_text("\nEnter your selection : ");
-    int key = get_choice("kprh?", 0);
-    print_text("\n");
-    switch (key) {
-    case '?':
+    // ? turns the full menu on or off and shows it again, as a turn of the loop.
+    int key;
+    for (;;) {
+        set_color(14);
+        show_text_message(1, "ATMARKET", false);
+        set_color(10);
+        center("THE CAPITALIST SHOPKEEPERS!");
+        print_text("\n");
+        set_color(11);
+        if (current_player.flags & FLAG_EXPERT)
+            print_text("\nChoices: h, k, p, r (? for full menu)  ");
+        else
+            show_text_message(0, "BLACKMENU", false);
+        set_color(14);
+        print_text("\nEnter your selection : ");
+        key = get_choice("kprh?", 0);
+        print_text("\n");
+        if (key != '?') break;
         current_player.flags ^= FLAG_EXPERT;
-        black_market_menu();
-        break;
+    }
+    switch (key) {
     case 'h': thieves_den(); break;
     case 'k': knight_shop(true); break;
     case 'p': sorceress(true); break;

@@ -17,11 +17,11 @@ struct house_jouster {
 };
 extern const house_jouster HOUSE_JOUSTERS[9];
 
-// What the arena keeps for the whole call.
-struct contests_session {
-    bool compact_listing;   // the one-line status in place of the full listing
+// The contests' flags for one call; reset_contests_session starts them.
+struct contests_state {
+    bool compact_listing;   // the arena's one-line status in place of the full listing
 };
-extern contests_session contests;
+extern contests_state contests_session;
 // Sets the call's contest state to its start (a new call; tests between cases).
 void reset_contests_session();
 

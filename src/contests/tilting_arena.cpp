@@ -17,9 +17,9 @@ const house_jouster HOUSE_JOUSTERS[9] = {
     {"Sir Mordred", 13, 150},  {"Don Quixote", 11, 100},   {"Sir Rodney", 10, 75},
 };
 
-contests_session contests;
+contests_state contests_session;
 
-void reset_contests_session() { contests = contests_session{}; }
+void reset_contests_session() { contests_session = contests_state{}; }
 
 namespace {
 
@@ -74,7 +74,7 @@ void arena_gate() {
 int choose_opponent() {
     player_record& p = current_player;
     for (;;) {
-        if (contests.compact_listing) {
+        if (contests_session.compact_listing) {
             print_fmt("Your Purse : %ld   Jousts Today : %d   Consecutive Defeats : %d\n", long(p.gold),
                       p.jousts_used, p.joust_losses);
             print_text("\n");
@@ -89,7 +89,7 @@ int choose_opponent() {
         int key = get_choice("0123456789?", 0);
         print_text("\n");
         if (key != '?') return key - '0';
-        contests.compact_listing = false;
+        contests_session.compact_listing = false;
     }
 }
 
@@ -126,7 +126,7 @@ int run_passes(const house_jouster& j, const std::string (&lines)[OUTCOMES * 2])
 bool joust(int rank, const std::string (&lines)[OUTCOMES * 2]) {
     player_record& p = current_player;
     const house_jouster& j = HOUSE_JOUSTERS[rank - 1];
-    contests.compact_listing = true;
+    contests_session.compact_listing = true;
     if (!caller_is_monarch()) {
         if (p.gold < ENTRY_FEE) {
             rogue_rebuke();
@@ -200,7 +200,7 @@ void tilting_arena() {
         set_color(14);
         center("Welcome to the Camelot Tilting Field");
         print_text("\n");
-        if (!contests.compact_listing) {
+        if (!contests_session.compact_listing) {
             set_color(3);
             show_text_message(0, "HEROES", false);
             if (caller_is_monarch()) print_text("No charge for you, Your Majesty.  This is an honor!\n");

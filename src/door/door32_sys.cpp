@@ -4,7 +4,7 @@
 #include "door/door.h"
 #include "door/drop_lines.h"
 
-#include "platform/platform.h"
+#include "platform/console.h"
 #include "serial/serial.h"
 #include "term/kit.h"
 

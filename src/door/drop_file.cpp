@@ -6,9 +6,11 @@
 #include "door/drop_lines.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "serial/serial.h"
 #include "term/kit.h"
+#include "term/letters.h"
 #include "term/term.h"
 
 #include <algorithm>
@@ -35,13 +37,25 @@ void skip_lines(std::FILE* f, int n) {
         if (c == '\n') --n;
 }
 
-// The BBS's name for the caller goes into the users file, the bulletins and
-// the log: it is filtered as a caller's typing is, of every control byte.
-// Names longer than the player record can hold are then cut to its 30
-// characters, the same way on every call, so the same caller always finds the
-// same record.
+// The BBS's name for the caller is the key of his record: kept as the BBS sent
+// it, every byte past ASCII included (Jörg and Jürg are two callers), with
+// only the control bytes removed. Names longer than the player record can hold
+// are cut to its 30 bytes (on a whole character, in UTF-8), the same way on
+// every call, so the same caller always finds the same record. The log shows
+// the name in plain letters. Older versions removed every byte past ASCII
+// before keeping the name; that form is kept too, for the login to find a
+// record stored so.
 void set_user_name(const std::string& name) {
-    std::snprintf(door.user_name, MAX_CALLER_NAME + 1, "%s", strip_controls(name).c_str());
+    std::string key;
+    for (unsigned char c : name)
+        if (c >= 0x20 && c != 0x7F) key += char(c);
+    size_t cut = std::min(key.size(), size_t(MAX_CALLER_NAME));
+    if (cut < key.size() && is_utf8_text(key.c_str()))
+        while (cut > 0 && (key[cut] & 0xC0) == 0x80) --cut;
+    key.resize(cut);
+    std::snprintf(door.user_name, sizeof door.user_name, "%s", key.c_str());
+    std::snprintf(door.log_name, sizeof door.log_name, "%s", readable_name(door.user_name, false).c_str());
+    std::snprintf(door.older_key, MAX_CALLER_NAME + 1, "%s", strip_controls(name).c_str());
 }
 
 long drop_number(const std::string& text) {
@@ -163,8 +177,10 @@ void read_drop_file(const char* path) {
     // More than a day's play is more than any BBS gives.
     if (door.seconds_allowed > MAX_DROP_NUMBER) door.seconds_allowed = int32_t(MAX_DROP_NUMBER);
     if (door.seconds_allowed < 0) door.seconds_allowed = 0;
-    // An empty file, a folder or a file of blanks names nobody: no one is let in.
-    if (trim_both(door.user_name).empty()) {
+    // An empty file, a folder or a file of blanks or controls names nobody: no
+    // one is let in. A name in another script is a name, though none of it
+    // reads in plain letters (he is asked for an alias).
+    if (trim_both(door.log_name).empty() && !is_utf8_text(door.user_name)) {
         std::string line = std::string("The drop file ") + strip_controls(path) + " names no caller";
         sysop_log(line.c_str());
         stop_program();

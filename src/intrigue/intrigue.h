@@ -2,6 +2,8 @@
 // the strikes on the road, the beggar at Camelot's gate.
 #pragma once
 
+#include "world/thugs.h"
+
 #include <cstdint>
 #include <string>
 
@@ -9,6 +11,8 @@
 struct intrigue_state {
     bool beggar_shown;             // the beggar came on the last Camelot display
     bool first_attempt_deferred;   // the thugs found him out of reach at their first move
+    thug_record pending_contract;  // the contract found against the caller at arrival
+    int contract_state;            // 0 none, 1 armed, 2 struck this call
 };
 extern intrigue_state intrigue_session;
 void reset_intrigue_session();

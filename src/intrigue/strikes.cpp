@@ -17,7 +17,7 @@
 
 namespace {
 
-thug_record& contract() { return pending_contract; }
+thug_record& contract() { return intrigue_session.pending_contract; }
 
 bool at_first_move() { return current_player.moves_used == uint16_t(contract().strike_moves[0]); }
 
@@ -49,7 +49,7 @@ bool out_of_reach(bool sheltered, const char* const failure[4], const char* send
     notice_line(m, 3, "%s", failure[3]);
     post_message(m);
     contract().band_size = -1;
-    contract_state = 0;
+    intrigue_session.contract_state = 0;
     return true;
 }
 
@@ -58,7 +58,7 @@ void strike_lands(const char* headline) {
     clear_screen();
     print_text("\n\n");
     center(headline);
-    contract_state = 2;
+    intrigue_session.contract_state = 2;
 }
 
 // What the thugs say when an amulet overwhelms them, and the victim's pigeon
@@ -178,7 +178,7 @@ void the_band_attacks() {
 }  // namespace
 
 void check_strike() {
-    if (contract_state != 1 || (current_player.flags & FLAG_MONARCH)) return;
+    if (intrigue_session.contract_state != 1 || (current_player.flags & FLAG_MONARCH)) return;
     uint16_t used = current_player.moves_used;
     if (used != uint16_t(contract().strike_moves[0]) && used != uint16_t(contract().strike_moves[1]))
         return;

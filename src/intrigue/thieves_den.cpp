@@ -3,12 +3,12 @@
 #include "intrigue/intrigue.h"
 
 #include "call/call.h"
-#include "world/record_file.h"
-#include "platform/platform.h"
+#include "platform/clock.h"
 #include "term/kit.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/players.h"
+#include "world/record_file.h"
 #include "world/thugs.h"
 
 #include <cstdio>

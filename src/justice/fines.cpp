@@ -3,11 +3,11 @@
 #include "justice/justice.h"
 
 #include "call/call.h"
-#include "world/record_file.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "term/kit.h"
 #include "term/term.h"
 #include "world/players.h"
+#include "world/record_file.h"
 
 #include <cstdint>
 #include <cstdio>

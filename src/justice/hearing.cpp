@@ -3,7 +3,7 @@
 // the others vote on the day set, and cases the crown ignored for a week fall.
 #include "justice/justice.h"
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "term/kit.h"
 #include "term/term.h"
 #include "world/calendar.h"

@@ -4,6 +4,7 @@
 
 #include "call/call.h"
 #include "chronicle/chronicle.h"
+#include "intrigue/intrigue.h"
 #include "term/term.h"
 #include "world/players.h"
 #include "world/rankings.h"
@@ -18,7 +19,7 @@ void leave_door() {
         rankings(true);
         // A failed save keeps yesterday's world; the contracts stay with it.
         if (save_world()) {
-            prune_thugs_file();
+            prune_thugs_file(intrigue_session.pending_contract, intrigue_session.contract_state);
             chronicle_world_saved();
         } else {
             // The caller is told, and the line stays on his screen for the BBS to follow.

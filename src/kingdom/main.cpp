@@ -5,7 +5,7 @@
 #include "chronicle/chronicle.h"
 #include "door/command_line.h"
 #include "kingdom/kingdom.h"
-#include "platform/platform.h"
+#include "platform/console.h"
 #include "serial/serial.h"
 
 #include <cstdio>

@@ -11,7 +11,9 @@
 #include "justice/justice.h"
 #include "kingdom/kingdom.h"
 #include "league/league.h"
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "roads/roads.h"
 #include "term/kit.h"
 #include "term/term.h"
@@ -86,12 +88,14 @@ void start_up(int argc, char** argv) {
 
 void reset_session() {
     reset_door_state();
+    reset_term_session();
     reset_world();
     reset_war_session();
     reset_intrigue_session();
     reset_justice_session();
     reset_roads_session();
     reset_contests_session();
+    reset_league_session();
     reset_chronicle();
 }
 

@@ -2,8 +2,10 @@
 // hand: this board's number, the league's, the mailer's folders and the roster.
 #include "league/league.h"
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "term/kit.h"
+#include "term/term.h"
+#include "world/record_file.h"
 
 #include <cctype>
 #include <cstdio>
@@ -43,6 +45,13 @@ bool read_member(std::string rest, league_member& m, std::string& why) {
 
 }  // namespace
 
+const std::string LEAGUE_CONFIG = std::string(DATA_DIR) + "league.cfg";
+const std::string LEAGUE_DIR = std::string(DATA_DIR) + "league/";
+const std::string LEAGUE_SECRET_KEY = league_file("secret.key");
+const std::string LEAGUE_OUTBOX = league_file("pigeons.tvl");
+
+std::string league_file(const char* name) { return std::string(DATA_DIR) + "league/" + name; }
+
 long whole_number(const std::string& s, long low, long high) {
     if (s.empty() || s.size() > 10) return -1;
     for (char c : s)
@@ -51,24 +60,17 @@ long whole_number(const std::string& s, long low, long high) {
     return v < low || v > high ? -1 : v;
 }
 
-std::vector<std::string> split_tabs(const std::string& line) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t tab = line.find('\t', start);
-        out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) return out;
-        start = tab + 1;
-    }
+bool write_league_file(const std::string& path, const std::string& bytes, std::string& why) {
+    return replace_file(path, bytes, &why);
 }
 
-bool write_league_file(const std::string& path, const std::string& bytes, std::string& why) {
-    std::string fresh = path + ".new";
-    if (platform_write_durable(fresh, bytes, &why) && platform_rename(fresh, path, &why)) {
-        platform_sync_dir_of(path);
-        return true;
-    }
-    platform_remove(fresh);
+bool roster_shares_a_node(const league_config& cfg, const league_member*& a, const league_member*& b) {
+    for (size_t i = 0; i < cfg.roster.size(); ++i)
+        for (size_t j = i + 1; j < cfg.roster.size(); ++j)
+            if (cfg.roster[i].net == cfg.roster[j].net && cfg.roster[i].node == cfg.roster[j].node) {
+                a = &cfg.roster[i], b = &cfg.roster[j];
+                return true;
+            }
     return false;
 }
 
@@ -113,6 +115,10 @@ bool read_league_config(const std::string& path, league_config& cfg, std::string
             cfg.inbound = rest;
         } else if (key == "outbound") {
             cfg.outbound = rest;
+        } else if (key == "notices-at-login" || key == "pigeons-per-noble") {
+            long v = whole_number(rest, 0, 1000);
+            if (v < 0) fault = key + " is 0 to 1000";
+            else (key == "notices-at-login" ? cfg.notices_at_login : cfg.pigeons_per_noble) = int(v);
         } else if (key == "member") {
             league_member m;
             if (read_member(rest, m, fault)) cfg.roster.push_back(m);
@@ -132,6 +138,11 @@ bool read_league_config(const std::string& path, league_config& cfg, std::string
                 fault = path + ": board " + std::to_string(m.board) + " is on the roster twice";
         }
     }
+    const league_member *a = nullptr, *b = nullptr;
+    if (fault.empty() && roster_shares_a_node(cfg, a, b))
+        fault = path + ": boards " + std::to_string(a->board) + " (" + a->address + ") and " + std::to_string(b->board) +
+                " (" + b->address + ") share net/node " + std::to_string(a->net) + "/" + std::to_string(a->node) +
+                ": the mailer would send both one flow file";
     if (fault.empty() && cfg.league <= 0) fault = path + ": no league number";
     if (fault.empty() && cfg.inbound.empty()) fault = path + ": no inbound folder";
     if (fault.empty() && cfg.outbound.empty()) fault = path + ": no outbound folder";
@@ -150,6 +161,11 @@ std::string league_config_text(const league_config& cfg) {
            "# of the league's zone, where the door lists the files it must send.\n";
     out += "inbound " + cfg.inbound + "\n";
     out += "outbound " + cfg.outbound + "\n";
+    out += "# What one board may put before this one's callers: notices from afar\n"
+           "# shown at a login (the rest are counted), and pigeons a day to one noble\n"
+           "# from one board (the rest fly back to their senders).\n";
+    out += "notices-at-login " + std::to_string(cfg.notices_at_login) + "\n";
+    out += "pigeons-per-noble " + std::to_string(cfg.pigeons_per_noble) + "\n";
     out += "# The roster, as the league's coordinator hands it out, this board's line\n"
            "# too: member NUMBER ADDRESS PUBLIC-KEY NAME\n";
     for (const league_member& m : cfg.roster)

@@ -3,29 +3,32 @@
 #include "league/league.h"
 
 #include "door/door.h"
-#include "world/record_file.h"
-#include "platform/platform.h"
-#include "world/record_io.h"
+#include "platform/folders.h"
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/players.h"
 #include "world/rankings.h"
+#include "world/record_file.h"
+#include "world/record_io.h"
 #include "world/world_files.h"
 
+#include "term/kit.h"
+
+#include <algorithm>
 #include <cstdio>
 
 void (*league_echo)(const char* line) = nullptr;
 
 namespace {
 
-league_config active;
-bool is_active = false;
-
 int find_board(const char* board) {
-    const league_member* m = league_member_named(active, board);
+    const league_member* m = league_member_named(league_session.config, board);
     if (!m) return -1;
-    return m->board == active.board ? 0 : m->board;
+    return m->board == league_session.config.board ? 0 : m->board;
 }
+
+// The largest name that leaves room for "@" and the board's number.
+size_t room_before_board(int board) { return sizeof(message_record{}.sender) - 1 - 1 - std::to_string(board).size(); }
 
 bool send_far(int board, const message_record& m) {
     outbox_pigeon p{board, m};
@@ -37,11 +40,28 @@ const distant_post league_post{find_board, send_far};
 
 }  // namespace
 
+std::string far_sender_name(const std::string& sender, int board) {
+    std::string name;
+    for (char c : strip_controls(sender))
+        if (c != '@') name += c;
+    name = trim_both(name.substr(0, std::min(name.size(), room_before_board(board))));
+    if (name.empty()) name = "A noble";
+    return name + "@" + std::to_string(board);
+}
+
+league_state league_session;
+
+void reset_league_session() {
+    league_session = league_state{};
+    distant_pigeons = nullptr;
+    far_notices_at_login = -1;
+}
+
 void league_log(const std::string& line) {
     sysop_log(line.c_str());
     if (league_echo) league_echo(line.c_str());
     if (!platform_make_dir(LEAGUE_DIR)) return;
-    std::FILE* f = std::fopen("tv2/league/league.log", "a");
+    std::FILE* f = std::fopen(league_file("league.log").c_str(), "a");
     if (!f) return;
     std::fprintf(f, "%s %s\n", today, line.c_str());
     std::fclose(f);
@@ -53,36 +73,36 @@ std::string outbox_bytes(const outbox_pigeon& p) {
     return out + message_bytes(p.message);
 }
 
+outbox_pigeon outbox_from_record(const char* b) {
+    outbox_pigeon p{};
+    p.board = int((unsigned char)b[0] | (unsigned char)b[1] << 8);
+    message_from_bytes(b + 2, p.message);
+    return p;
+}
+
 std::vector<outbox_pigeon> outbox_from_bytes(const std::string& bytes) {
     std::vector<outbox_pigeon> out;
-    for (size_t at = 0; at + OUTBOX_RECORD_SIZE <= bytes.size(); at += OUTBOX_RECORD_SIZE) {
-        const char* b = bytes.data() + at;
-        outbox_pigeon p{};
-        p.board = int((unsigned char)b[0] | (unsigned char)b[1] << 8);
-        // Each text field of the record, taken up to its NUL and cut to its width.
-        auto text = [&](size_t offset, size_t width) { return std::string(b + 2 + offset, width - 1); };
-        set_recipient(p.message, text(0, 37).c_str());
-        set_date(p.message, text(37, 9).c_str());
-        for (int i = 0; i < 4; ++i) set_line(p.message, i, text(46 + 41 * size_t(i), 41).c_str());
-        set_sender(p.message, text(210, 37).c_str());
-        out.push_back(p);
-    }
+    for (size_t at = 0; at + OUTBOX_RECORD_SIZE <= bytes.size(); at += OUTBOX_RECORD_SIZE)
+        out.push_back(outbox_from_record(bytes.data() + at));
     return out;
 }
 
-bool league_active() { return is_active; }
+bool league_active() { return league_session.active; }
 
 void league_start_of_call() {
-    is_active = false;
-    distant_pigeons = nullptr;
+    reset_league_session();
+    // An import cut short is finished or undone before anything else may
+    // add to the messages, even on a night the settings are broken.
+    league_recover_import();
     if (!league_configured()) return;
     std::string why;
-    if (!read_league_config(LEAGUE_CONFIG, active, why)) {
+    if (!read_league_config(LEAGUE_CONFIG, league_session.config, why)) {
         // A broken settings file leaves the kingdom playing alone tonight.
         league_log("League settings refused: " + why);
         return;
     }
-    is_active = true;
+    league_session.active = true;
     distant_pigeons = &league_post;
-    if (league_import_due(active)) league_import(active);
+    far_notices_at_login = league_session.config.notices_at_login;
+    if (league_import_due(league_session.config)) league_import(league_session.config);
 }

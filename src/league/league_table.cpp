@@ -4,7 +4,6 @@
 #include "league/league.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
 #include "term/kit.h"
 #include "term/term.h"
 #include "world/calendar.h"
@@ -19,7 +18,7 @@
 
 namespace {
 
-constexpr const char* TABLE_FILE = "tv2/league/table.txt";
+const std::string TABLE_FILE = league_file("table.txt");
 
 // One line of the table with the colour it is shown in.
 struct table_line {
@@ -28,9 +27,10 @@ struct table_line {
 };
 
 // The table in 80 columns, or in 40 for a narrow caller: each kingdom and each
-// noble then takes two lines.
-std::vector<table_line> table_lines(const kingdom_standing& own, const std::vector<kingdom_standing>& table,
-                                    bool narrow = false) {
+// noble then takes two lines. Every column holds the widest value a packet may
+// carry (a worth of eleven characters, 260 fiefs).
+std::vector<table_line> table_lines(const league_config& cfg, const kingdom_standing& own,
+                                    const std::vector<kingdom_standing>& table, bool narrow = false) {
     std::vector<table_line> out;
     char line[160];
     out.push_back({12, narrow ? "    NEWS FROM THE DISTANT KINGDOMS\n" : "                       NEWS FROM THE DISTANT KINGDOMS\n"});
@@ -38,31 +38,39 @@ std::vector<table_line> table_lines(const kingdom_standing& own, const std::vect
     out.push_back({9, narrow ? "BOARD KINGDOM / RULED BY\n" : "BOARD KINGDOM                            RULED BY\n"});
     out.push_back({1, narrow ? "~~~~~ ~~~~~~~~~~~~~~~~~~\n"
                              : "~~~~~ ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"});
-    std::vector<const kingdom_standing*> kingdoms{&own};
-    for (const kingdom_standing& k : table) kingdoms.push_back(&k);
-    for (const kingdom_standing* k : kingdoms) {
-        const char* ruler = k->monarch.empty() ? "(none hath heard)" : k->monarch.c_str();
+    league_standings standings = league_standings_of(cfg, own, table);
+    for (const league_row& k : standings.kingdoms) {
+        const char* ruler = !k.heard ? "(not yet heard from)" : k.monarch.empty() ? "(none hath heard)" : k.monarch.c_str();
         if (narrow)
-            std::snprintf(line, sizeof line, "%5d %-33.33s\n      %-33.33s\n", k->board, k->kingdom.c_str(), ruler);
+            std::snprintf(line, sizeof line, "%5d %-33.33s\n      %-33.33s\n", k.board, k.kingdom.c_str(), ruler);
         else
-            std::snprintf(line, sizeof line, "%5d %-34.34s %-36.36s\n", k->board, k->kingdom.c_str(), ruler);
+            std::snprintf(line, sizeof line, "%5d %-34.34s %-36.36s\n", k.board, k.kingdom.c_str(), ruler);
         out.push_back({14, line});
     }
+    const std::vector<league_ranked_noble>& all = standings.mightiest;
     out.push_back({14, "\n"});
     out.push_back({12, narrow ? "  THE MIGHTIEST NOBLES OF THE LEAGUE\n" : "                     THE MIGHTIEST NOBLES OF THE LEAGUE\n"});
     out.push_back({12, "\n"});
-    out.push_back({9, narrow ? "    NOBLE / KINGDOM       WEALTH FIEFS\n"
-                             : "    NOBLE                                KINGDOM               WEALTH FIEFS\n"});
-    out.push_back({1, narrow ? "    ~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~ ~~~~~\n"
-                             : "    ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~ ~~~~~\n"});
-    std::vector<league_ranked_noble> all = league_mightiest(own, table);
+    // The headings are laid out by the same widths as the rows beneath them.
+    std::string tildes(40, '~');
+    if (narrow) {
+        std::snprintf(line, sizeof line, "    %-17s %11s FIEFS\n", "NOBLE / KINGDOM", "WEALTH");
+        out.push_back({9, line});
+        std::snprintf(line, sizeof line, "    %.17s %.11s %.5s\n", tildes.c_str(), tildes.c_str(), tildes.c_str());
+    } else {
+        std::snprintf(line, sizeof line, "    %-36s %-20s %11s FIEFS\n", "NOBLE", "KINGDOM", "WEALTH");
+        out.push_back({9, line});
+        std::snprintf(line, sizeof line, "    %.36s %.20s %.11s %.5s\n", tildes.c_str(), tildes.c_str(), tildes.c_str(),
+                      tildes.c_str());
+    }
+    out.push_back({1, line});
     for (size_t i = 0; i < all.size(); ++i) {
         const league_ranked_noble& r = all[i];
         if (narrow)
-            std::snprintf(line, sizeof line, "%2d. %-35.35s\n    %-20.20s %8ld %5d\n", int(i + 1), r.noble.title.c_str(),
+            std::snprintf(line, sizeof line, "%2d. %-35.35s\n    %-17.17s %11ld %5d\n", int(i + 1), r.noble.title.c_str(),
                           r.kingdom.c_str(), long(r.noble.worth), r.noble.cities);
         else
-            std::snprintf(line, sizeof line, "%2d. %-36.36s %-20.20s %8ld %5d\n", int(i + 1), r.noble.title.c_str(),
+            std::snprintf(line, sizeof line, "%2d. %-36.36s %-20.20s %11ld %5d\n", int(i + 1), r.noble.title.c_str(),
                           r.kingdom.c_str(), long(r.noble.worth), r.noble.cities);
         out.push_back({14, line});
     }
@@ -82,23 +90,33 @@ void write_dos_file(const char* path, const std::string& text) {
 
 }  // namespace
 
-std::vector<league_ranked_noble> league_mightiest(const kingdom_standing& own,
-                                                  const std::vector<kingdom_standing>& table) {
-    std::vector<league_ranked_noble> all;
-    for (const league_noble& n : own.nobles) all.push_back({n, own.kingdom});
-    for (const kingdom_standing& k : table)
-        for (const league_noble& n : k.nobles) all.push_back({n, k.kingdom});
-    std::stable_sort(all.begin(), all.end(), [](const league_ranked_noble& a, const league_ranked_noble& b) {
-        return a.noble.worth > b.noble.worth;
-    });
-    if (all.size() > 10) all.resize(10);
-    return all;
+league_standings league_standings_of(const league_config& cfg, const kingdom_standing& own,
+                                     const std::vector<kingdom_standing>& table) {
+    league_standings out;
+    const league_member* me = league_member_of(cfg, cfg.board);
+    out.kingdoms.push_back({me ? me->board : own.board, me ? me->name : own.kingdom, true, own.monarch, own.date});
+    std::vector<std::pair<const kingdom_standing*, std::string>> heard{{&own, out.kingdoms[0].kingdom}};
+    for (const league_member& m : cfg.roster) {
+        if (m.board == cfg.board) continue;
+        const kingdom_standing* k = nullptr;
+        for (const kingdom_standing& t : table)
+            if (t.board == m.board) k = &t;
+        out.kingdoms.push_back({m.board, m.name, k != nullptr, k ? k->monarch : "", k ? k->date : ""});
+        if (k) heard.push_back({k, m.name});
+    }
+    for (const auto& [k, name] : heard)
+        for (const league_noble& n : k->nobles) out.mightiest.push_back({n, name});
+    // Richest first; among equals this kingdom's own, then the roster's order.
+    std::stable_sort(out.mightiest.begin(), out.mightiest.end(),
+                     [](const league_ranked_noble& a, const league_ranked_noble& b) { return a.noble.worth > b.noble.worth; });
+    if (out.mightiest.size() > 10) out.mightiest.resize(10);
+    return out;
 }
 
-std::vector<kingdom_standing> read_league_table() {
-    std::vector<kingdom_standing> table;
-    std::FILE* f = std::fopen(TABLE_FILE, "rb");
-    if (!f) return table;
+league_table read_league_table_file() {
+    league_table t;
+    std::FILE* f = std::fopen(TABLE_FILE.c_str(), "rb");
+    if (!f) return t;
     char buf[512];
     while (std::fgets(buf, sizeof buf, f)) {
         std::string line = buf;
@@ -109,29 +127,39 @@ std::vector<kingdom_standing> read_league_table() {
             k.board = int(whole_number(v[1], 1, 32767));
             k.seq = uint32_t(std::max(0L, whole_number(v[2], 0, 4294967295L)));
             k.date = v[3], k.kingdom = v[4], k.monarch = v[5];
-            if (k.board > 0) table.push_back(k);
-        } else if (v[0] == "noble" && v.size() == 6 && !table.empty()) {
+            if (k.board > 0) t.kingdoms.push_back(k);
+        } else if (v[0] == "noble" && v.size() == 6 && !t.kingdoms.empty()) {
             league_noble n;
             n.title = v[2];
             n.knights = uint16_t(std::max(0L, whole_number(v[3], 0, 65535)));
             n.cities = int(std::max(0L, whole_number(v[4], 0, 260)));
             n.worth = int32_t(std::strtol(v[5].c_str(), nullptr, 10));
-            table.back().nobles.push_back(n);
+            t.kingdoms.back().nobles.push_back(n);
+        } else if (v[0] == "batch" && v.size() == 2) {
+            t.batch = v[1];
+        } else if (v[0] == "share" && v.size() == 4) {
+            t.share_day = int(std::strtol(v[1].c_str(), nullptr, 10));
+            t.shares.push_back({v[3], int(std::max(0L, whole_number(v[2], 0, 1L << 30)))});
         }
     }
     std::fclose(f);
-    return table;
+    return t;
 }
 
-bool write_league_table(const std::vector<kingdom_standing>& table, std::string& why) {
+std::vector<kingdom_standing> read_league_table() { return read_league_table_file().kingdoms; }
+
+bool write_league_table_file(const league_table& t, std::string& why) {
     std::string out;
-    for (const kingdom_standing& k : table) {
+    for (const kingdom_standing& k : t.kingdoms) {
         out += "kingdom\t" + std::to_string(k.board) + "\t" + std::to_string(k.seq) + "\t" + k.date + "\t" +
                k.kingdom + "\t" + k.monarch + "\n";
         for (const league_noble& n : k.nobles)
             out += "noble\t" + std::to_string(k.board) + "\t" + n.title + "\t" + std::to_string(n.knights) + "\t" +
                    std::to_string(n.cities) + "\t" + std::to_string(long(n.worth)) + "\n";
     }
+    if (!t.batch.empty()) out += "batch\t" + t.batch + "\n";
+    for (const auto& [key, count] : t.shares)
+        out += "share\t" + std::to_string(t.share_day) + "\t" + std::to_string(count) + "\t" + key + "\n";
     return write_league_file(TABLE_FILE, out, why);
 }
 
@@ -153,41 +181,25 @@ kingdom_standing own_standing(const league_config& cfg) {
 
 bool load_kingdom_files() {
     reset_world();
-    std::FILE* f = std::fopen("tv2/counties.tvl", "rb");
-    if (!f) return false;
-    bool ok = true;
-    for (int i = 0; ok && i < COUNTY_COUNT; ++i) {
-        county_record& c = counties[i];
-        c.city = nullptr;
-        ok = read_county(f, c) && terrain_letter(c) != 0;
-        if (ok && c.terrain == 0) {
-            ok = read_city(f, cities[i]);
-            c.city = &cities[i];
-        }
-    }
-    std::fclose(f);
-    f = std::fopen("tv2/users.tvl", "rb");
-    if (!ok || !f) {
-        if (f) std::fclose(f);
-        reset_world();
+    std::vector<player_record> nobles;
+    std::string why;
+    if (!read_kingdom(nobles, why)) {
+        league_log("The league cannot read the kingdom: " + why);
         return false;
     }
-    // The others first and the last record as the caller, as the save leaves them.
-    player_record r;
-    int n = 0;
-    while (n <= MAX_PLAYERS && read_player(f, r)) {
-        if (n > 0 && n - 1 < MAX_PLAYERS) players[n - 1] = current_player;
-        current_player = r;
-        ++n;
-    }
-    std::fclose(f);
-    player_count = n;
+    seat_nobles(nobles);
     return true;
 }
 
+std::vector<std::string> league_table_text(const league_config& cfg, const kingdom_standing& own,
+                                           const std::vector<kingdom_standing>& table, bool narrow) {
+    std::vector<std::string> out;
+    for (const table_line& l : table_lines(cfg, own, table, narrow)) out.push_back(l.text);
+    return out;
+}
+
 void write_league_bulletins(const league_config& cfg, const kingdom_standing& own) {
-    (void)cfg;
-    std::vector<table_line> lines = table_lines(own, read_league_table());
+    std::vector<table_line> lines = table_lines(cfg, own, read_league_table());
     std::string ansi = "\n\n", plain = "\n\n";
     for (const table_line& l : lines) {
         char seq[32];
@@ -205,7 +217,7 @@ void league_news() {
     league_config cfg;
     std::string why;
     if (!read_league_config(LEAGUE_CONFIG, cfg, why)) return;
-    std::vector<table_line> lines = table_lines(own_standing(cfg), read_league_table(), door.line_width < 80);
+    std::vector<table_line> lines = table_lines(cfg, own_standing(cfg), read_league_table(), door.line_width < 80);
     clear_screen();
     print_text("\n");
     // A screenful at a time: twenty lines, then a key.

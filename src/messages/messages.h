@@ -36,6 +36,11 @@ void post_message(const message_record& m);
 void show_message(const message_record& m);
 // The arrival reading: the caller's pigeons, saved or deleted; stale ones purged.
 void read_messages();
+// A notice from a distant kingdom is signed so; a login shows at most
+// far_notices_at_login of them (the league sets it; -1 for no bound) and
+// counts the rest.
+constexpr const char* FAR_NOTICE_SENDER = "from the kingdom of ";
+extern int far_notices_at_login;
 // How a pigeon reaches a noble of a distant kingdom: installed by the league
 // at the start of a call when one is configured; null for a lone kingdom.
 struct distant_post {

@@ -4,11 +4,11 @@
 #include "messages/messages.h"
 
 #include "call/call.h"
-#include "world/record_file.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/players.h"
+#include "world/record_file.h"
 
 #include <cctype>
 #include <cstdio>
@@ -131,6 +131,8 @@ void show_message(const message_record& m) {
 // the places of the pigeons the caller struck; when anything went, a second
 // pass copies the rest through a fixed buffer. So a loft of any size costs
 // the same memory.
+int far_notices_at_login = -1;
+
 void read_messages() {
     std::string path = std::string(DATA_DIR) + "messages.tvl";
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -140,19 +142,32 @@ void read_messages() {
     bool changed = false;
     long count = 0;
     std::vector<long> struck;   // places the caller deleted, in file order
+    long far_shown = 0, far_unshown = 0;
     message_record m;
     for (; read_message(f, m); ++count) {
         int age = now - day_number(m.date);
         set_color(15);
         upper_name recipient = upper(m.recipient);
         int choice = 0;
-        if (addressed_to(caller, recipient)) choice = deliver(m, recipient, age, changed);
+        // However many notices the distant kingdoms post, a login shows a few.
+        bool far = is(recipient, "PUBLIC NOTICE") && std::strncmp(m.sender, FAR_NOTICE_SENDER, std::strlen(FAR_NOTICE_SENDER)) == 0;
+        if (far && far_notices_at_login >= 0 && far_shown >= far_notices_at_login && !stale_notice(recipient, age))
+            ++far_unshown;
+        else if (addressed_to(caller, recipient))
+            choice = deliver(m, recipient, age, changed), far_shown += far;
         if (stale_notice(recipient, age))
             changed = true;
         else if (choice == 'd')
             struck.push_back(count);
     }
     std::fclose(f);
+    if (far_unshown > 0) {
+        char more[96];
+        std::snprintf(more, sizeof more, "\n%ld more notices from the distant kingdoms are posted this week.\n", far_unshown);
+        set_color(11);
+        print_text(more);
+        set_color(15);
+    }
     if (count == 0) {
         platform_remove(path);
         return;

@@ -1,7 +1,8 @@
 // clock.cpp: the monotonic session clock, pauses, the system date and the seed,
 // with the test settings that make a session repeatable (TV2_DATE, TV2_SEED,
 // TV2_CLOCK_SCALE).
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/console.h"
 
 #include <chrono>
 #include <cmath>

@@ -2,7 +2,7 @@
 // door's waits and pauses, and the caller's events that run as it passes them.
 #include "platform/clock_script.h"
 
-#include "platform/platform.h"
+#include "platform/clock.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,8 @@
 // console.cpp: the sysop's screen and keyboard on the terminal the door runs in:
 // ANSI colours for the PC text attributes, raw keys through termios, and the
 // signal handlers that put the terminal back whatever way the door ends.
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "platform/line.h"
 
 #include <cerrno>
 #include <csignal>

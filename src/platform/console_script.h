@@ -3,7 +3,8 @@
 // When the script runs out, the keyboard reports its end (KEY_EOF).
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/console.h"
+
 
 #include <string>
 

@@ -1,7 +1,10 @@
 // files.cpp: the file services that plain C stdio lacks: case-blind lookup of a
 // drop file, sizes, and the durable write-then-rename that keeps a kingdom whole.
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -25,14 +28,16 @@ bool faulted(file_step step) {
 }
 
 // Writes all of data to fd, looping on short writes. A short write from the
-// fault layer puts out half the bytes and then fails as a full disk does.
+// fault layer puts out half the bytes and then fails as a full disk does; a
+// lying one puts out half and says all went well, as a failing disk may.
 bool write_all(int fd, const std::string& data, std::string* why) {
     const char* p = data.data();
     size_t left = data.size();
     int verdict = platform_file_fault(file_step::write);
-    if (verdict == FILE_FAULT_SHORT) {
+    if (verdict == FILE_FAULT_SHORT || verdict == FILE_FAULT_LYING) {
         ssize_t half = ::write(fd, p, left / 2);
         (void)half;
+        if (verdict == FILE_FAULT_LYING) return true;
         errno = ENOSPC;
         if (why) *why = errno_text("write");
         return false;
@@ -54,6 +59,32 @@ bool write_all(int fd, const std::string& data, std::string* why) {
         left -= size_t(w);
     }
     return true;
+}
+
+// A write the system took whole is read back from `at`: what a failing disk
+// stored short or wrong is found here, before anything counts on it.
+bool reads_back_as(int fd, off_t at, const std::string& data, std::string* why) {
+    char buf[8192];
+    size_t done = 0;
+    while (done < data.size()) {
+        size_t want = std::min(sizeof buf, data.size() - done);
+        ssize_t n = ::pread(fd, buf, want, at + off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            if (why) *why = errno_text("read back");
+            return false;
+        }
+        if (n == 0 || std::memcmp(buf, data.data() + done, size_t(n)) != 0) break;
+        done += size_t(n);
+    }
+    if (done == data.size()) return true;
+    if (why) *why = "read back: the disk does not hold what was written";
+    return false;
+}
+
+// The write and its read-back, as one step of every durable write.
+bool write_and_check(int fd, off_t at, const std::string& data, std::string* why) {
+    return write_all(fd, data, why) && reads_back_as(fd, at, data, why);
 }
 
 // fsync then close; a failed fsync is never retried, the data may already be lost.
@@ -174,12 +205,12 @@ namespace {
 // Opens `path` with `flags`, writes `data` whole, flushes it to disk and closes
 // it. On failure a file this call created is removed.
 bool write_synced(const std::string& path, int flags, int mode, const std::string& data, std::string* why) {
-    int fd = faulted(file_step::create) ? -1 : ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, mode);
+    int fd = faulted(file_step::create) ? -1 : ::open(path.c_str(), flags | O_RDWR | O_CLOEXEC, mode);
     if (fd < 0) {
         if (why) *why = errno_text("create");
         return false;
     }
-    bool ok = write_all(fd, data, why);
+    bool ok = write_and_check(fd, 0, data, why);
     if (!ok) ::close(fd);
     else ok = sync_and_close(fd, why);
     if (!ok) ::unlink(path.c_str());
@@ -194,13 +225,14 @@ bool platform_write_durable(const std::string& path, const std::string& data, st
 
 bool platform_write_durable_from(const std::string& path, const std::function<long(char*, size_t)>& fill,
                                  std::string* why) {
-    int fd = faulted(file_step::create) ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = faulted(file_step::create) ? -1 : ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (why) *why = errno_text("create");
         return false;
     }
     static char piece[1 << 16];
     bool ok = true;
+    off_t at = 0;
     while (ok) {
         long got = fill(piece, sizeof piece);
         if (got == 0) break;
@@ -209,7 +241,8 @@ bool platform_write_durable_from(const std::string& path, const std::function<lo
             ok = false;
             break;
         }
-        ok = write_all(fd, std::string(piece, size_t(got)), why);
+        ok = write_and_check(fd, at, std::string(piece, size_t(got)), why);
+        at += off_t(got);
     }
     if (!ok) ::close(fd);
     else ok = sync_and_close(fd, why);
@@ -227,14 +260,14 @@ bool platform_write_private(const std::string& path, const std::string& data, st
 void platform_sync_dir_of(const std::string& path) { platform_sync_dir(platform_dir_of(path), nullptr); }
 
 bool platform_append_durable(const std::string& path, const std::string& data, std::string* why) {
-    int fd = faulted(file_step::create) ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int fd = faulted(file_step::create) ? -1 : ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (why) *why = errno_text("open");
         return false;
     }
     struct stat st;
     off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
-    bool ok = write_all(fd, data, why);
+    bool ok = before >= 0 ? write_and_check(fd, before, data, why) : write_all(fd, data, why);
     // What a failed append put out is taken back, so the records stay in step.
     if (!ok && before >= 0) (void)!::ftruncate(fd, before);
     if (!ok) ::close(fd);

@@ -1,6 +1,7 @@
 // folders.cpp: folder listings, moves and the other file services the league
 // needs to meet a mailer's folders safely.
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -80,11 +82,22 @@ bool platform_truncate(const std::string& path, long size) {
     return ok;
 }
 
-bool platform_create_exclusive(const std::string& path) {
+bool platform_create_exclusive(const std::string& path, std::string* why, bool* there) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (there) *there = fd < 0 && errno == EEXIST;
+    if (fd < 0) {
+        if (why) *why = std::strerror(errno);
+        return false;
+    }
     ::close(fd);
     return true;
+}
+
+long platform_file_age_s(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return -1;
+    long age = long(::time(nullptr) - st.st_mtime);
+    return age < 0 ? 0 : age;
 }
 
 bool platform_move_file(const std::string& from, const std::string& to, std::string* why) {

@@ -2,8 +2,10 @@
 // lines), a pseudo-terminal or socket (a hang-up or a closed peer is a lost
 // carrier), the door's own stdin and stdout as most BBSes on Linux hand a door
 // its caller, and a descriptor the BBS lends.
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/line.h"
 #include "platform/line_codes.h"
-#include "platform/platform.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -403,6 +405,14 @@ std::string platform_line_address(int port) {
 }
 
 bool platform_line_named(int port) { return sysop_named(port) != nullptr; }
+
+bool platform_line_telnet(int port) {
+    const char* set = std::getenv("TV2_TELNET");
+    std::string value = set ? set : "auto";
+    if (value == "on") return true;
+    if (value == "off") return false;
+    return platform_line_is_socket(port);
+}
 
 bool platform_line_open(int port, const std::string& address) { return active->open(port, address); }
 bool platform_line_set(int port, unsigned baud, int parity, int data_bits, int stop_bits) {

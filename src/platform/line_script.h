@@ -6,7 +6,8 @@
 // "missing" fails, as a device that is not there.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/line.h"
+
 
 #include <cstddef>
 #include <string>

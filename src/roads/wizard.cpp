@@ -2,7 +2,7 @@
 // hired thugs, and a maze of four turnings to find the way out again.
 #include "roads/roads.h"
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "term/kit.h"
 #include "term/term.h"
 #include "world/calendar.h"

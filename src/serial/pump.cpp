@@ -3,7 +3,9 @@
 // ahead of everything, and nothing kept for a line that has gone.
 #include "serial/pump.h"
 
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/line.h"
 
 namespace {
 

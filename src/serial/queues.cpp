@@ -66,8 +66,10 @@ bool port_init(port_state& p, unsigned rx_size, unsigned tx_size, bool raise_dtr
 void port_byte_arrived(port_state& p, uint8_t byte) {
     p.last_received = byte;
     if (p.xon_xoff) {
-        // The caller's terminal may set the high bit on its flow-control keys.
-        int low = byte & 0x7F;
+        // On a 7-bit line the caller's terminal may set the parity bit on its
+        // flow-control keys; on an 8-bit line 0x91 and 0x93 are characters
+        // (CP437 letters, the second byte of a UTF-8 letter such as N-tilde).
+        int low = p.seven_bits ? byte & 0x7F : byte;
         if (low == XOFF) {
             p.tx_paused = true;
             return;

@@ -32,6 +32,7 @@ struct port_state {
     bool     xon_xoff;           // software flow control on
     bool     tx_paused;          // the caller sent XOFF
     bool     xoff_sent;          // the driver has asked the caller to hold
+    bool     seven_bits;         // a 7-bit line: the top bit is parity, not the character's
     byte_ring tx;
     uint16_t last_received;
     int      urgent;             // XOFF or XON to go out before the queue, or -1

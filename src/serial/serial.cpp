@@ -3,12 +3,13 @@
 // are moved (pump.cpp) whenever the driver is called or a wait polls.
 #include "serial/serial.h"
 
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/line.h"
 #include "serial/pump.h"
 #include "serial/queues.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -53,16 +54,6 @@ std::string reason_for(const std::string& address, int error) {
 void note_failure(int port, const std::string& address) {
     int error = errno;
     open_failure[port - 1] = address + ": " + reason_for(address, error);
-}
-
-// TV2_TELNET: on, off, or auto (also when unset): the raw telnet stream comes
-// on a socket, never on a terminal or a serial device.
-bool telnet_wanted(int port) {
-    const char* set = std::getenv("TV2_TELNET");
-    std::string value = set ? set : "auto";
-    if (value == "on") return true;
-    if (value == "off") return false;
-    return platform_line_is_socket(port);
 }
 
 open_line* find(int port) {
@@ -121,8 +112,9 @@ int serial_open(int port, unsigned baud, int parity, int data_bits, int stop_bit
         platform_line_close(port, false);
         return -1;
     }
+    o->state.seven_bits = data_bits < 3;
     platform_line_set_dtr_rts(port, raise_dtr_rts);
-    link_start_telnet(o->line, telnet_wanted(port));
+    link_start_telnet(o->line, platform_line_telnet(port));
     // The lines as they are at open, with no changes marked.
     o->state.modem_status = uint16_t(link_modem_lines(o->line));
     hand_over(o->line, o->state);   // a telnet client hears the offer at once
@@ -139,7 +131,9 @@ int serial_open(int port, unsigned baud, int parity, int data_bits, int stop_bit
 int serial_set_line(int port, unsigned baud, int parity, int data_bits, int stop_bits) {
     open_line* o = find(port);
     if (!o) return -1;
-    return set_line(port, baud, parity, data_bits, stop_bits) ? 0 : -1;
+    if (!set_line(port, baud, parity, data_bits, stop_bits)) return -1;
+    o->state.seven_bits = data_bits < 3;
+    return 0;
 }
 
 int serial_set_flow(int port, bool xon_xoff) {

@@ -80,7 +80,6 @@ void telnet_receive(telnet_state& t, const uint8_t* in, size_t n, std::vector<ui
                 t.verb = b;
                 t.at = telnet_state::OPTION;
             } else if (b == TELNET_SB) {
-                t.sub_length = 0;
                 t.at = telnet_state::SUB;
             } else {
                 t.at = telnet_state::DATA;   // NOP, go-ahead, break and the like: nothing to type
@@ -91,10 +90,9 @@ void telnet_receive(telnet_state& t, const uint8_t* in, size_t n, std::vector<ui
             t.at = telnet_state::DATA;
             break;
         case telnet_state::SUB:
-            if (b == TELNET_IAC)
-                t.at = telnet_state::SUB_COMMAND;
-            else if (++t.sub_length > TELNET_SB_LIMIT)
-                t.at = telnet_state::DATA;
+            // However long it runs, nothing in it is the caller's: no byte of
+            // it is kept, and only its IAC SE gives the keys back.
+            if (b == TELNET_IAC) t.at = telnet_state::SUB_COMMAND;
             break;
         case telnet_state::SUB_COMMAND:
             // IAC SE ends it; IAC IAC is a 0xFF within it; anything else is

@@ -20,9 +20,6 @@ constexpr uint8_t TELNET_SE = 240;
 constexpr uint8_t TELNET_ECHO = 1;
 constexpr uint8_t TELNET_SGA = 3;   // suppress go-ahead
 
-// A subnegotiation longer than this is a broken client, not a terminal type:
-// the filter gives up on it rather than swallow the caller's keys for ever.
-constexpr int TELNET_SB_LIMIT = 512;
 // The most answers kept waiting for the line: a client that asks faster than
 // it reads (or holds us with XOFF) is not answered beyond it, so its asking
 // never grows the door's memory.
@@ -33,7 +30,6 @@ struct telnet_state {
     enum stage : uint8_t { DATA, COMMAND, OPTION, SUB, SUB_COMMAND };
     stage at = DATA;
     uint8_t verb = 0;            // WILL, WONT, DO or DONT waiting for its option
-    int sub_length = 0;          // bytes of the subnegotiation so far
     std::bitset<256> ours;       // options the door has turned on at its end
     std::bitset<256> theirs;     // options the client has turned on at its end
 };
@@ -42,7 +38,7 @@ struct telnet_state {
 void telnet_offer(telnet_state& t, std::vector<uint8_t>& out);
 
 // Filters n received bytes: the caller's own bytes go to keys (IAC IAC as one
-// 0xFF), the door's answers to the client's option talk go to replies (up to
+// 0xFF), a subnegotiation of any length is dropped to its IAC SE, the door's answers to the client's option talk go to replies (up to
 // TELNET_REPLY_LIMIT bytes waiting). A command split across two reads is
 // finished by the next one.
 void telnet_receive(telnet_state& t, const uint8_t* in, size_t n, std::vector<uint8_t>& keys,

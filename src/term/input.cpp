@@ -4,8 +4,9 @@
 #include "term/term.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
+#include "platform/console.h"
 #include "serial/serial.h"
+#include "term/letters.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -16,8 +17,6 @@ namespace {
 // The longest a key wait sleeps between its checks: short enough for the idle
 // watchdog and a hang-up, long enough never to spin.
 constexpr int WAIT_SLICE_MS = 1000;
-
-bool last_was_cr = false;
 
 // The keyboard has ended or the BBS has hung up: the call ends as a lost
 // carrier would. During the goodbye itself an Enter stands in for the key.
@@ -46,14 +45,15 @@ int remote_key() {
     int32_t last_beep = 0;
     for (;;) {
         serial_wait(door.port, 0);
-        if (serial_peek(door.port) >= 0) return serial_read(door.port) & 0x7F;
+        // Only a 7-bit line carries a parity bit on top of the character.
+        if (serial_peek(door.port) >= 0) return serial_read(door.port) & (door.data_bits == 2 ? 0x7F : 0xFF);
         last_beep = idle_check(start, last_beep);
         if (carrier_lost()) {
             if (!door.leaving) end_call();
             return '\r';   // the goodbye's key waits end with the line
         }
         int k = platform_console_read_key();
-        if (k >= 0) return k & 0x7F;
+        if (k >= 0) return k;
         serial_wait(door.port, WAIT_SLICE_MS);
     }
 }
@@ -68,15 +68,71 @@ void echo(int c) {
     echo_local(c);
 }
 
+void owe(owed_keys& o, int k) {
+    if (o.count < 8) o.keys[o.count++] = k;
+}
+int take_owed(owed_keys& o) {
+    int k = o.keys[0];
+    std::memmove(o.keys, o.keys + 1, sizeof(int) * size_t(--o.count));
+    return k;
+}
+
+int next_byte() {
+    owed_keys& owed = term_session.bytes;
+    if (owed.count > 0) return take_owed(owed);
+    return door.remote ? remote_key() : local_key();
+}
+
+// A byte beyond ASCII is the lead of a UTF-8 character when the bytes after it
+// complete one; else it is a CP437 character of its own, and the bytes read
+// after it are keys of their own again. Either way the caller's character
+// gives its plain letters, or nothing.
+void take_character(int lead) {
+    unsigned char bytes[4] = {(unsigned char)lead};
+    int length = utf8_length(bytes[0]);
+    int n = 1;
+    uint32_t character = 0;
+    while (n < length) {
+        int b = next_byte();
+        if (b < 0x80 || b > 0xBF) {
+            owe(term_session.bytes, b);
+            break;
+        }
+        bytes[n++] = (unsigned char)b;
+    }
+    if (length > 0 && n == length) character = utf8_character(bytes, length);
+    if (character == 0) {
+        // Put back in front what was read after the lead, in order.
+        owed_keys again{};
+        for (int i = 1; i < n; ++i) owe(again, bytes[i]);
+        while (term_session.bytes.count > 0) owe(again, take_owed(term_session.bytes));
+        term_session.bytes = again;
+        character = cp437_character(bytes[0]);
+    }
+    for (const char* p = plain_letters(character); *p; ++p) owe(term_session.letters, (unsigned char)*p);
+}
+
 }  // namespace
+
+term_state term_session;
+
+void reset_term_session() { term_session = term_state{}; }
 
 int get_key() {
     for (;;) {
-        int raw = door.remote ? remote_key() : local_key();
+        if (term_session.letters.count > 0) {
+            term_session.last_was_cr = false;
+            return take_owed(term_session.letters);
+        }
+        int raw = next_byte();
+        if (raw >= 0x80 && raw <= 0xFF) {
+            take_character(raw);
+            continue;
+        }
         // Terminals end a line with CR, CR LF, CR NUL or a lone LF: all are one
         // Enter. DEL is the backspace of most of them.
-        bool after_cr = last_was_cr;
-        last_was_cr = raw == '\r';
+        bool after_cr = term_session.last_was_cr;
+        term_session.last_was_cr = raw == '\r';
         if (after_cr && (raw == '\n' || raw == 0)) continue;
         if (raw == '\n') return '\r';
         if (raw == 0x7F) return 8;

@@ -2,7 +2,8 @@
 // count by which the kingdom notices a noble playing incognito.
 #include "term/kit.h"
 
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/console.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -173,3 +174,14 @@ std::string system_date_string() {
 }
 
 void flush_local_keys() { platform_console_flush_keys(); }
+
+std::vector<std::string> split_tabs(const std::string& line) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t tab = line.find('\t', start);
+        out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return out;
+        start = tab + 1;
+    }
+}

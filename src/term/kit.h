@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+// The tab-separated fields of one line (at least one, maybe empty).
+std::vector<std::string> split_tabs(const std::string& line);
 std::string trim_end(const std::string& s);    // blanks (spaces, tabs) cut at the end
 std::string trim_both(const std::string& s);   // ... and at the start
 bool is_blank(const char* s);                  // empty, or blanks only

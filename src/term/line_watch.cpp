@@ -3,7 +3,8 @@
 #include "term/term.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/console.h"
 #include "serial/serial.h"
 
 bool carrier_lost() {

@@ -4,8 +4,10 @@
 #include "term/term.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/console.h"
 #include "serial/serial.h"
+#include "term/letters.h"
 
 #include <cstdio>
 #include <cstring>
@@ -182,7 +184,8 @@ namespace {
 // The sysop sees who is playing: the caller's name in parentheses.
 void local_name_line() {
     char line[48];
-    int n = std::snprintf(line, sizeof line, "(%s)\r\n", term_caller.bbs_name ? term_caller.bbs_name() : "");
+    std::string name = term_caller.bbs_name ? readable_name(term_caller.bbs_name(), false) : "";
+    int n = std::snprintf(line, sizeof line, "(%s)\r\n", name.c_str());
     platform_console_write(line, size_t(n));
 }
 

@@ -19,6 +19,20 @@ struct caller_facts {
 };
 extern caller_facts term_caller;
 
+// The terminal's flags for one call; reset_term_session starts them.
+// Keys read ahead of the waits they answer, oldest first.
+struct owed_keys {
+    int keys[8];
+    int count;
+};
+struct term_state {
+    bool last_was_cr;   // the last key read was a CR: a LF or NUL after it is the same Enter
+    owed_keys bytes;    // read while looking for the rest of a UTF-8 character that was none
+    owed_keys letters;  // the rest of a character's plain letters (the second s of the sharp s)
+};
+extern term_state term_session;
+void reset_term_session();
+
 // ---- output -----------------------------------------------------------------
 
 // Writes text to the local screen and, when remote, to the caller: "\n" goes out

@@ -4,7 +4,7 @@
 #include "term/term.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
+#include "platform/console.h"
 #include "serial/serial.h"
 #include "term/kit.h"
 

@@ -1,7 +1,7 @@
 // cities.cpp: the fiefs of the kingdom: the city visit and the owner's taxes,
 // the monarch's tribute, posting a garrison and its orders, the conquered
 // leaders' fate, and the monarch's patrols on the wild roads.
-#include "platform/platform.h"
+#include "platform/console.h"
 #include "term/term.h"
 #include "war/war.h"
 #include "war/war_kit.h"

@@ -1,7 +1,7 @@
 // coronation.cpp: the change of monarch: the crown, the vault, the palace
 // guard gathered from the new monarch's own cities, the pardon, the roll of
 // monarchs, the notices and the court's slate wiped clean.
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "term/term.h"
 #include "war/war.h"
 #include "war/war_kit.h"

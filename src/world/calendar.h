@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-extern char today[9];   // M/D/YY, taken once at start
+extern char (&today)[9];   // M/D/YY, taken once at start (world.h holds it)
 
 // Seeds the generator with the low 16 bits of `seconds` (the high half zero).
 void seed_random(uint32_t seconds);

@@ -10,13 +10,6 @@
 #include <cstring>
 #include <utility>
 
-county_record counties[COUNTY_COUNT];
-city_record cities[COUNTY_COUNT];
-county_record& camelot = counties[CAMELOT_INDEX];
-int32_t dragon_hoard;
-char warlock_location[3];
-char dragon_location[3];
-
 void put_county(std::string& out, const county_record& c) {
     put_text(out, c.county_name, sizeof c.county_name);
     put_text(out, c.location, sizeof c.location);

@@ -35,12 +35,13 @@ struct county_record {
     city_record* city;         // memory only: the square's city when terrain is 0, else nullptr
 };
 
-extern county_record counties[COUNTY_COUNT];   // column-major: A0..A9, B0, ..., Z9
-extern city_record   cities[COUNTY_COUNT];     // storage for the cities, by county index
-extern county_record& camelot;                 // counties[125]
-extern int32_t dragon_hoard;                   // the counties file's trailer
-extern char warlock_location[3];               // this run's square of the warlock, never M5
-extern char dragon_location[3];                // the lair, or empty
+// The map's part of the world record (world.h), by its own names.
+extern county_record (&counties)[COUNTY_COUNT];   // column-major: A0..A9, B0, ..., Z9
+extern city_record   (&cities)[COUNTY_COUNT];     // storage for the cities, by county index
+extern county_record& camelot;                    // counties[125]
+extern int32_t& dragon_hoard;                     // the counties file's trailer
+extern char (&warlock_location)[3];               // this run's square of the warlock, never M5
+extern char (&dragon_location)[3];                // the lair, or empty
 
 bool read_county(std::FILE* f, county_record& c);
 bool write_county(std::FILE* f, const county_record& c);

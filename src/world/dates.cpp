@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-char today[9];
-
 namespace {
 
 // Days from 1/1/1970 to a civil date (proleptic Gregorian).

@@ -2,7 +2,7 @@
 // same way for the door's load and for tv2edit check.
 #include "world/kingdom_check.h"
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "world/counties.h"
 
 #include <cstdio>

@@ -8,13 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-player_record players[MAX_PLAYERS];
-int player_count;
-player_record current_player;
-int monarch = MONARCH_NONE;
-char monarch_title[6];
-char monarch_name[37];
-char player_title_word[6];
 
 player_record& the_monarch() { return monarch == MONARCH_CALLER ? current_player : players[monarch]; }
 

@@ -41,18 +41,19 @@ struct player_record {
     uint32_t map_known[10];    // row r: bit c set when square ('A' + c, r) is known
 };
 
-extern player_record players[MAX_PLAYERS];  // the other players, in file order
-extern int player_count;                    // including the caller
-extern player_record current_player;        // the caller
+// The nobles' part of the world record (world.h), by their own names.
+extern player_record (&players)[MAX_PLAYERS];  // the other players, in file order
+extern int& player_count;                      // including the caller
+extern player_record& current_player;          // the caller
 
 // Who wears the crown, by index into players[] (the coronation shifts the
 // table, so no pointer into it is kept), or one of these two.
 constexpr int MONARCH_NONE = -1;     // no record bears FLAG_MONARCH
 constexpr int MONARCH_CALLER = -2;   // the caller himself
-extern int monarch;
-extern char monarch_title[6];               // "King" or "Queen"
-extern char monarch_name[37];               // "King Arthur"
-extern char player_title_word[6];           // the caller: "King", "Queen", "Lord" or "Lady"
+extern int& monarch;
+extern char (&monarch_title)[6];            // "King" or "Queen"
+extern char (&monarch_name)[37];            // "King Arthur"
+extern char (&player_title_word)[6];        // the caller: "King", "Queen", "Lord" or "Lady"
 
 // The record bearing the crown; only while monarch != MONARCH_NONE.
 player_record& the_monarch();

@@ -3,6 +3,7 @@
 #include "world/rankings.h"
 
 #include "term/kit.h"
+#include "term/letters.h"
 #include "term/term.h"
 #include "world/counties.h"
 #include "world/players.h"
@@ -13,10 +14,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace {
-
-// The ranking with the monarch moved to the top; those above him move down one.
-int roll_of_nobles(player_record** order, rank_stats* stats) {
+int pecking_order(player_record** order, rank_stats* stats) {
     rank_players(order, stats);
     int n = player_count;
     for (int i = 1; i < n; ++i)
@@ -33,6 +31,8 @@ int roll_of_nobles(player_record** order, rank_stats* stats) {
         }
     return n;
 }
+
+namespace {
 
 // A name field with any newline taken out, into `out` of the field's size.
 template <size_t N>
@@ -79,12 +79,7 @@ std::string dos_lines(const std::string& text) {
     return out;
 }
 
-void write_bulletin(const char* path, const std::string& text) {
-    // A bulletin that cannot be written is skipped (the log says why); the save goes on.
-    replace_file(path, dos_lines(text));
-}
-
-void bulletins(const roll_entry* roll, int n) {
+bool bulletins(const roll_entry* roll, int n) {
     std::string lines;
     for (int i = 0; i < n && i < BULLETIN_LINES; ++i) lines += roll_line(roll[i]);
     const char* title = "                                TORVASKEN TOP TEN\n\n";
@@ -92,8 +87,8 @@ void bulletins(const roll_entry* roll, int n) {
                        "\033[0;34;40m" + TILDES + "\033[0;1;33;40m" + lines + "\033[0;37;40m" +
                        "\033[0m\n";   // the BBS's next text starts in the caller's own colours
     std::string plain = std::string("\n\n") + title + HEADER + TILDES + lines;
-    write_bulletin("tv2stats.ans", ansi);
-    write_bulletin("tv2stats.txt", plain);
+    bool ansi_written = write_bulletin("tv2stats.ans", ansi);
+    return write_bulletin("tv2stats.txt", plain) && ansi_written;
 }
 
 void on_screen(const roll_entry* roll, int n) {
@@ -118,16 +113,22 @@ void on_screen(const roll_entry* roll, int n) {
 
 }  // namespace
 
+bool write_bulletin(const char* path, const std::string& text) {
+    // A bulletin that cannot be written is skipped (the log says why); the save goes on.
+    return replace_file(path, dos_lines(text));
+}
+
 int royal_roll(roll_entry* out) {
     player_record* order[MAX_PLAYERS + 1];
     rank_stats stats[MAX_PLAYERS + 1];
-    int n = roll_of_nobles(order, stats);
+    int n = pecking_order(order, stats);
     for (int i = 0; i < n; ++i) {
         const player_record& p = *order[i];
-        char game[sizeof p.game_name], bbs[sizeof p.bbs_name];
+        char game[sizeof p.game_name];
         out[i].who = &p;
         out[i].title = player_title(p);
-        out[i].alias = !alike_names(without_newlines(p.game_name, game), without_newlines(p.bbs_name, bbs));
+        // The BBS name in plain letters, as a kingdom name taken from it reads.
+        out[i].alias = !alike_names(without_newlines(p.game_name, game), readable_name(p.bbs_name, false).c_str());
         out[i].worth = stats[i].worth;
         out[i].in_camelot = std::strcmp(p.location, "M5") == 0;
         out[i].cities = uint16_t(stats[i].cities);
@@ -142,4 +143,9 @@ void rankings(bool to_bulletin) {
         bulletins(roll, n);
     else
         on_screen(roll, n);
+}
+
+bool ranking_bulletins() {
+    roll_entry roll[MAX_PLAYERS + 1];
+    return bulletins(roll, royal_roll(roll));
 }

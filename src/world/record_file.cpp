@@ -3,7 +3,7 @@
 #include "world/record_file.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 #include <cstdio>
 
@@ -51,11 +51,12 @@ namespace {
 
 // The whole, flushed copy becomes the live file in one rename; a copy that
 // cannot take the name is removed, and the live file stays as it was.
-bool copy_takes_the_name(const std::string& copy, const std::string& live) {
+bool copy_takes_the_name(const std::string& copy, const std::string& live, std::string* reason = nullptr) {
     std::string why;
     if (!platform_rename(copy, live, &why)) {
         platform_remove(copy);
         log_file_failure("Could not rewrite", live, why);
+        if (reason) *reason = why;
         return false;
     }
     sync_dir_of(live);
@@ -65,7 +66,7 @@ bool copy_takes_the_name(const std::string& copy, const std::string& live) {
 }  // namespace
 
 bool replace_by_copy(const std::string& live, const std::string& copy, const std::string& kept,
-                     bool keep_empty) {
+                     bool keep_empty, std::string* reason) {
     if (kept.empty() && !keep_empty) {
         platform_remove(copy);
         if (!platform_remove(live)) {
@@ -77,9 +78,10 @@ bool replace_by_copy(const std::string& live, const std::string& copy, const std
     std::string why;
     if (!platform_write_durable(copy, kept, &why)) {
         log_file_failure("Could not rewrite", live, why);
+        if (reason) *reason = why;
         return false;
     }
-    return copy_takes_the_name(copy, live);
+    return copy_takes_the_name(copy, live, reason);
 }
 
 bool rewrite_records(const std::string& live, const std::string& copy, size_t size,
@@ -123,8 +125,8 @@ bool copy_can_be_made(const std::string& live, const std::string& copy) {
     return true;
 }
 
-bool replace_file(const std::string& path, const std::string& bytes) {
-    return replace_by_copy(path, path + ".new", bytes, true);
+bool replace_file(const std::string& path, const std::string& bytes, std::string* why) {
+    return replace_by_copy(path, path + ".new", bytes, true, why);
 }
 
 bool write_fresh(const std::string& fresh, const std::string& live, const std::string& bytes) {

@@ -18,9 +18,9 @@ bool append_record(const std::string& path, size_t size, const std::string& byte
 // copy takes the name of `live`. With nothing kept both files are removed,
 // unless `keep_empty` asks for an empty live file. On any failure the live
 // file stays as it was and the copy is removed. True when the live file now
-// holds exactly `kept`.
+// holds exactly `kept`; else the cause is in `why` when it is given.
 bool replace_by_copy(const std::string& live, const std::string& copy, const std::string& kept,
-                     bool keep_empty = false);
+                     bool keep_empty = false, std::string* why = nullptr);
 
 // The rewrite by copy for a file too large to hold: every whole record of
 // `live` (`size` bytes each) is read through a fixed buffer and handed to
@@ -38,8 +38,9 @@ bool rewrite_records(const std::string& live, const std::string& copy, size_t si
 bool copy_can_be_made(const std::string& live, const std::string& copy);
 
 // A whole file written anew beside `path` and renamed over it, so that a reader
-// sees the old text or the new, never half of one (the bulletins).
-bool replace_file(const std::string& path, const std::string& bytes);
+// sees the old text or the new, never half of one (the bulletins, the
+// league's files); the cause of a failure in `why` when it is given.
+bool replace_file(const std::string& path, const std::string& bytes, std::string* why = nullptr);
 
 // The first step of a save: `bytes` written whole to `fresh` and flushed. A
 // failure removes `fresh` and is logged against `live`.

@@ -3,7 +3,6 @@
 #include "world/thugs.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
 #include "term/kit.h"
 #include "term/term.h"
 #include "world/calendar.h"
@@ -15,8 +14,6 @@
 #include <string>
 #include <cstring>
 
-thug_record pending_contract;
-int contract_state;
 
 void put_thug_record(std::string& out, const thug_record& t) {
     put_text(out, t.victim, sizeof t.victim);
@@ -47,9 +44,9 @@ bool write_thug_record(std::FILE* f, const thug_record& t) {
     return put_file(f, bytes);
 }
 
-void prune_thugs_file() {
+void prune_thugs_file(const thug_record& pending, int& contract_state) {
     // The contract that struck this call is marked -1 in memory by the strike.
-    bool struck = pending_contract.band_size == -1;
+    bool struck = pending.band_size == -1;
     std::string live = std::string(DATA_DIR) + "thugs.tvl";
     std::string copy = std::string(DATA_DIR) + "newthugs.tvl";
     std::FILE* f = std::fopen(live.c_str(), "rb");

@@ -21,7 +21,8 @@ constexpr int THUG_RECORD_SIZE = 158;
 bool read_thug_record(std::FILE* f, thug_record& t);
 bool write_thug_record(std::FILE* f, const thug_record& t);
 void put_thug_record(std::string& out, const thug_record& t);
-extern thug_record pending_contract;   // the contract found at arrival
-extern int contract_state;             // 1 when a contract against the caller is armed
-// Drops the contract that struck the caller this call and every one over 30 days old.
-void prune_thugs_file();
+// Drops the contract that struck the caller this call and every one over 30
+// days old. `pending` is the contract found at arrival (band_size -1 once it
+// struck) and `contract_state` its state (0 none, 1 armed, 2 struck), which
+// falls to 0 once the struck contract is dropped: only the first such goes.
+void prune_thugs_file(const thug_record& pending, int& contract_state);

@@ -4,7 +4,7 @@
 #include "world/users_file.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/kingdom_check.h"
@@ -35,12 +35,19 @@ void log_mend(const users_finding& f, const char* done) {
 }  // namespace
 
 std::vector<player_record> load_users_file() {
-    forget_damaged_users();
-    std::string bytes;
-    if (!platform_read_file(users_path(), bytes)) {
+    std::vector<player_record> loaded;
+    if (!read_users_file(loaded)) {
         log_open_failure("USERS.TVL");
         stop_program();
     }
+    return loaded;
+}
+
+bool read_users_file(std::vector<player_record>& loaded) {
+    forget_damaged_users();
+    loaded.clear();
+    std::string bytes;
+    if (!platform_read_file(users_path(), bytes)) return false;
     std::vector<player_record> records = users_records(bytes);
     std::vector<users_finding> findings = users_findings(bytes);
     std::vector<bool> aside(records.size(), false);
@@ -61,10 +68,9 @@ std::vector<player_record> load_users_file() {
         damaged_bytes = bytes;
         damage_told = damage_summary(keeps);
     }
-    std::vector<player_record> loaded;
     for (size_t i = 0; i < records.size(); ++i)
         if (!aside[i]) loaded.push_back(records[i]);
-    return loaded;
+    return true;
 }
 
 bool keep_damaged_users() {

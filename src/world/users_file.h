@@ -12,6 +12,9 @@
 // damaged: its bytes are held for keep_damaged_users. A file that cannot be
 // read ends the call as the load always has ("Failed to open USERS.TVL").
 std::vector<player_record> load_users_file();
+// The same read without ending the call: false (nothing loaded, nothing
+// logged) when the file cannot be read.
+bool read_users_file(std::vector<player_record>& loaded);
 
 // Run by the save before the users file is rewritten: a damaged file read at
 // arrival is written whole beside the kingdom as tv2/users.damaged.M-D-YY

@@ -2,7 +2,10 @@
 // at the end, and the world's own flags for the call.
 #pragma once
 
+#include "world/players.h"
+
 #include <string>
+#include <vector>
 
 // The world's flags for one call; reset_world starts them.
 struct world_state {
@@ -10,10 +13,22 @@ struct world_state {
     bool new_day;          // the kingdom's day turned during this load
     bool first_visit_today;  // the caller's daily reset ran in this run
 };
-extern world_state world_session;
+extern world_state& world_session;   // a part of the world record (world.h)
 
 // Reads the counties file, checks the map, places the warlock.
 void load_world();
+// The kingdom's files read as the door reads them, without a screen and
+// without ending anything: a save cut off is finished or undone, the map read
+// and judged as the load judges it, the users file read with its faults mended
+// or set aside (those lines go to the log: a tool's stderr), and a crown
+// looked for. Fills the map, the cities and the hoard; `nobles` gets the
+// records loaded, in file order. False with the fault in `why` (the map left
+// empty) when the door would not play the kingdom.
+bool read_kingdom(std::vector<player_record>& nobles, std::string& why);
+// Puts nobles read by read_kingdom into the players table the way the save
+// writes it back: all but the last as the others, the last as the caller, and
+// the crown found; so a save writes the file in the same order.
+void seat_nobles(const std::vector<player_record>& nobles);
 // The whole counties file as the save writes it: every county, each city after
 // its county, then the dragon's hoard.
 std::string counties_file_bytes();

@@ -3,7 +3,6 @@
 #include "world/world_files.h"
 
 #include "call/call.h"
-#include "platform/platform.h"
 #include "term/term.h"
 #include "world/counties.h"
 #include "world/players.h"

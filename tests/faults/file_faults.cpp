@@ -13,6 +13,7 @@ int fault_error = 0;
 bool kill_there = false;
 int writes_to_fail = 0;
 bool no_links = false;
+bool from_then_on = false;
 
 }  // namespace
 
@@ -24,8 +25,8 @@ int platform_file_fault(file_step step) {
     }
     if (fail_at != 0 && counted == fail_at && kill_there) std::raise(SIGKILL);
     if (no_links && step == file_step::link) return EPERM;
-    if (fail_at == 0 || counted != fail_at) return 0;
-    if (fault_error == FILE_FAULT_SHORT && step != file_step::write) return EIO;
+    if (fail_at == 0 || (from_then_on ? counted < fail_at : counted != fail_at)) return 0;
+    if (fault_error < 0 && step != file_step::write) return EIO;
     return fault_error;
 }
 
@@ -35,6 +36,11 @@ void fail_step(long n, int error) {
     no_links = links;
     fail_at = n;
     fault_error = error;
+}
+
+void fail_from_step(long n, int error) {
+    fail_step(n, error);
+    from_then_on = true;
 }
 
 void kill_at_step(long n) {
@@ -58,4 +64,5 @@ void faults_off() {
     kill_there = false;
     writes_to_fail = 0;
     no_links = false;
+    from_then_on = false;
 }

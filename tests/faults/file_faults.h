@@ -2,12 +2,17 @@
 // fail the Nth step from now with a chosen error, or kill the process there.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/files.h"
+
 
 // Counts steps from zero again and fails the nth (1-based) with `error` (an
-// errno value, or FILE_FAULT_SHORT for a write that puts out half its bytes;
-// on a step that is not a write a short fault fails as EIO).
+// errno value, FILE_FAULT_SHORT for a write that puts out half its bytes, or
+// FILE_FAULT_LYING for one that puts out half and reports all written; on a
+// step that is not a write either fails as EIO).
 void fail_step(long n, int error);
+// Counts steps from zero again and fails the nth and every step after it with
+// `error`, as a disk that has gone bad does (until faults_off).
+void fail_from_step(long n, int error);
 // Counts steps from zero again; at the nth the process kills itself (SIGKILL).
 void kill_at_step(long n);
 // The next n write steps fail as a full disk would.

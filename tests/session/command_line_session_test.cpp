@@ -3,6 +3,7 @@
 // not theirs, the hints of a door started by hand with no drop file or no
 // kingdom, and make install's tree of programs, manual pages and docs.
 #include "kingdom_files.h"
+#include "session/run_in.h"
 #include "session/session.h"
 
 #include <cstdio>
@@ -11,29 +12,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-struct ran {
-    int status;
-    std::string out, err;
-};
-
-// Runs a command in `dir` with its output and errors kept apart.
-ran run_in(const std::string& dir, const std::string& command) {
-    std::string out = dir + "/.out", err = dir + "/.err";
-    std::string cmd = "cd '" + dir + "' && " + command + " >'" + out + "' 2>'" + err + "' </dev/null";
-    int st = std::system(cmd.c_str());
-    ran r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, "", ""};
-    std::FILE* f;
-    char buf[4096];
-    size_t n;
-    for (auto [path, text] : {std::pair{out, &r.out}, std::pair{err, &r.err}}) {
-        if (!(f = std::fopen(path.c_str(), "rb"))) continue;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
-        std::fclose(f);
-        std::filesystem::remove(path);
-    }
-    return r;
-}
 
 size_t lines_in(const std::string& s) {
     size_t n = 0;

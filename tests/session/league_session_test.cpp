@@ -125,6 +125,23 @@ size_t files_in(const std::string& dir, const std::string& suffix = "") {
     return n;
 }
 
+// The packets a board has written for another, in the order of their numbers.
+std::vector<std::string> packets_for(const kingdom& from, int to) {
+    std::vector<std::pair<unsigned long, std::string>> found;
+    std::string dir = from.path("tv2/league/out");
+    if (fs::exists(dir))
+        for (const auto& e : fs::directory_iterator(dir)) {
+            std::string name = e.path().filename().string();
+            std::string mark = "to" + std::to_string(to) + "-";
+            size_t at = name.find(mark);
+            if (at != std::string::npos) found.push_back({std::stoul(name.substr(at + mark.size())), name});
+        }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> out;
+    for (const auto& f : found) out.push_back(f.second);
+    return out;
+}
+
 // One board of the league: its kingdom, its binkd's port and server.
 struct board {
     kingdom k;
@@ -140,7 +157,7 @@ struct board {
 class league_session : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(binkd_path().empty()) << "binkd is missing: .ci/run installs Debian's binkd";
+        ASSERT_FALSE(binkd_path().empty()) << "binkd is missing: make test installs it (tools/packages.txt)";
         const char* names[] = {"Board One", "Board Two", "Board Three"};
         std::string roster;
         for (int i = 0; i < 3; ++i) {
@@ -267,7 +284,9 @@ TEST_F(league_session, a_pigeon_and_the_standings_fly_between_three_boards) {
     ASSERT_TRUE(s.expect("Returning you to your BBS..."));
     EXPECT_EQ(s.wait_exit(), 0);
     EXPECT_EQ(wait_child(exporter, 60), 0) << one.k.read_file("export.out");
-    std::string to_three = one.k.read_file("tv2/league/out/tv2-L7-1to3-1.tvp");
+    ASSERT_EQ(packets_for(one.k, 3).size(), 1u);
+    const std::string packet = packets_for(one.k, 3)[0];
+    std::string to_three = one.k.read_file("tv2/league/out/" + packet);
     ASSERT_NE(to_three.find("pigeon\tLORD BORS GANIS\t12/22/26\tLord Gawain Orkney\tWell met"), std::string::npos) << to_three;
 
     // binkd carries the packets; each board imports what came.
@@ -312,11 +331,11 @@ TEST_F(league_session, a_pigeon_and_the_standings_fly_between_three_boards) {
     // A packet tampered with on the way, and the same packet sent again.
     std::string tampered = to_three;
     tampered.replace(tampered.find("Well met"), 8, "Well mat");
-    three.k.write_file("in/tv2-L7-1to3-1.tvp", tampered);
+    three.k.write_file("in/" + packet, tampered);
     ASSERT_EQ(import(three, &out), 0);
     EXPECT_NE(out.find("refused: a bad signature for board 1"), std::string::npos) << out;
-    EXPECT_EQ(three.k.read_file("tv2/league/bad/tv2-L7-1to3-1.tvp"), tampered);
-    three.k.write_file("in/tv2-L7-1to3-1.tvp", to_three);
+    EXPECT_EQ(three.k.read_file("tv2/league/bad/" + packet), tampered);
+    three.k.write_file("in/" + packet, to_three);
     ASSERT_EQ(import(three, &out), 0);
     EXPECT_NE(out.find("was applied before; skipped"), std::string::npos) << out;
     EXPECT_EQ(messages_of(three.k).size(), 1u);
@@ -328,7 +347,9 @@ TEST_F(league_session, a_pigeon_and_the_standings_fly_between_three_boards) {
 TEST_F(league_session, a_transfer_killed_half_way_imports_nothing) {
     add_nobles();
     board &one = boards[0], &three = boards[2];
-    // Sixty pigeons make a packet several of binkd's blocks long.
+    // Sixty pigeons make a packet several of binkd's blocks long; board 3
+    // lets them all reach Lord Bors in one day.
+    three.k.write_file("tv2/league.cfg", three.k.read_file("tv2/league.cfg") + "pigeons-per-noble 60\n");
     std::string queue;
     for (int i = 0; i < 60; ++i) {
         message_record m{};
@@ -341,7 +362,8 @@ TEST_F(league_session, a_transfer_killed_half_way_imports_nothing) {
     one.k.write_file("tv2/league/pigeons.tvl", queue);
     std::string out;
     ASSERT_EQ(run_command(tv2edit("league export '" + one.k.dir + "'"), &out), 0) << out;
-    ASSERT_GT(fs::file_size(one.k.path("tv2/league/out/tv2-L7-1to3-1.tvp")), 8192u);
+    ASSERT_EQ(packets_for(one.k, 3).size(), 1u);
+    ASSERT_GT(fs::file_size(one.k.path("tv2/league/out/" + packets_for(one.k, 3)[0])), 8192u);
 
     start_server(three);
     poller = spawn({binkd_path(), "-p", "-P", three.address() + "@league", one.cfg(true)}, one.k.path("binkd.out"));
@@ -414,11 +436,13 @@ TEST_F(league_session, an_export_killed_after_its_commit_sends_nothing_twice) {
         << out;
     EXPECT_TRUE(one.k.exists("tv2/league/pigeons.tvl"));
     ASSERT_EQ(run_command(tv2edit("league export '" + one.k.dir + "'"), &out), 0) << out;
-    EXPECT_NE(one.k.read_file("tv2/league/out/tv2-L7-1to3-1.tvp").find("Only one of me"), std::string::npos);
-    EXPECT_EQ(one.k.read_file("tv2/league/out/tv2-L7-1to3-2.tvp").find("Only one of me"), std::string::npos);
+    std::vector<std::string> sent = packets_for(one.k, 3);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(one.k.read_file("tv2/league/out/" + sent[0]).find("Only one of me"), std::string::npos);
+    EXPECT_EQ(one.k.read_file("tv2/league/out/" + sent[1]).find("Only one of me"), std::string::npos);
     EXPECT_FALSE(one.k.exists("tv2/league/pigeons.tvl"));
     // Both packets are listed for the mailer: the first was written before the kill.
     std::string flo = one.k.read_file("out/0001012c.flo");
-    EXPECT_NE(flo.find("tv2-L7-1to3-1.tvp"), std::string::npos) << flo;
-    EXPECT_NE(flo.find("tv2-L7-1to3-2.tvp"), std::string::npos) << flo;
+    EXPECT_NE(flo.find(sent[0]), std::string::npos) << flo;
+    EXPECT_NE(flo.find(sent[1]), std::string::npos) << flo;
 }

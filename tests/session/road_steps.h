@@ -152,6 +152,6 @@ inline void leave(session& s) {
     EXPECT_EQ(s.wait_exit(), 0);
 }
 
-// Skips a test whose kingdom could not be laid out.
+// Fails a test whose kingdom could not be laid out.
 #define NEED(kingdom) \
-    if (!(kingdom).ready) GTEST_SKIP() << "tv2edit is not built"
+    if (!(kingdom).ready) GTEST_FAIL() << "tv2edit could not lay out the kingdom"

@@ -5,6 +5,7 @@
 // until the watchdog lets him go; stalls the line. A port that cannot be
 // opened, and a drop file whose port 0 keeps the call local.
 #include "kingdom_files.h"
+#include "session/caller_steps.h"
 #include "session/session.h"
 #include "unit/pty_line.h"
 #include "world/players.h"
@@ -73,41 +74,6 @@ std::string gwen_last_date(const kingdom& k) {
     return "";
 }
 
-// What came after the caller's last match; the sysop's screen is read too
-// whenever the caller's is, or its terminal would fill and hold the door.
-std::string rest_of(line_end& caller, session& s) {
-    s.seen("");
-    return caller.since_mark();
-}
-std::string rest_of(session& caller, session&) {
-    pollfd p{caller.fd(), POLLIN, 0};
-    ::poll(&p, 1, 20);
-    caller.seen("");
-    return caller.since_mark();
-}
-
-// The caller presses a key at every pause until `text` asks him.
-template <class Caller>
-::testing::AssertionResult pressing_on_to(const std::string& text, Caller& caller, session& s,
-                                          double seconds = 20) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    std::string rest;
-    while (std::chrono::steady_clock::now() < end) {
-        rest = rest_of(caller, s);
-        size_t m = rest.find(text), p = rest.find(PRESS);
-        if (m != std::string::npos && (p == std::string::npos || m < p)) {
-            (void)caller.expect(text);
-            return ::testing::AssertionSuccess();
-        }
-        if (p != std::string::npos) {
-            (void)caller.expect(PRESS);
-            caller.type(" ");
-        }
-    }
-    return ::testing::AssertionFailure() << "no \"" << text << "\"; the caller's screen ends:\n"
-                                         << strip_ansi(rest);
-}
-
 template <class Caller>
 ::testing::AssertionResult to_the_camelot_menu(Caller& caller, session& s, double seconds = 20) {
     return pressing_on_to(MENU, caller, s, seconds);
@@ -117,7 +83,7 @@ template <class Caller>
 int end_of_call(session& s, double seconds = 20) { return s.wait_exit(seconds); }
 
 #define NEED_KINGDOM(k, ...) \
-    if (!lay_out_gwen(k, ##__VA_ARGS__)) GTEST_SKIP() << "tv2edit is not built"
+    if (!lay_out_gwen(k, ##__VA_ARGS__)) GTEST_FAIL() << "tv2edit could not lay out the kingdom"
 
 // Lady Gwen's call on COM1, a pseudo-terminal that the test holds as her
 // terminal.

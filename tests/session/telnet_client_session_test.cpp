@@ -176,8 +176,10 @@ const player_record* find_player(const std::vector<player_record>& u, const char
 class telnet_call : public ::testing::Test {
 protected:
     void call(const char* alias) {
-        if (!installed("telnet") || !installed("socat")) GTEST_SKIP() << "telnet or socat missing";
-        if (!k.lay_out()) GTEST_SKIP() << "tv2edit is not built";
+        // A missing tool fails the test: make test installs both (tools/packages.txt).
+        ASSERT_TRUE(installed("telnet")) << "telnet is missing";
+        ASSERT_TRUE(installed("socat")) << "socat is missing";
+        ASSERT_TRUE(k.lay_out()) << "tv2edit could not lay out the kingdom";
         board = std::make_unique<telnet_board>(k, alias);
         ASSERT_TRUE(board->listening()) << k.read_file("socat.log");
         caller = std::make_unique<telnet_client>(board->port);
@@ -196,7 +198,7 @@ protected:
 }  // namespace
 
 TEST_F(telnet_call, a_newcomer_registers_marches_and_leaves_and_is_saved) {
-    call("percy");
+    ASSERT_NO_FATAL_FAILURE(call("percy"));
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(walk(*caller, registration("Percy\r", "y")));
     ASSERT_TRUE(walk(*caller, {{MENU, "q"}, {"What wouldst thou do now?", "t"}, {"Direction?", "s\r"},
@@ -214,7 +216,7 @@ TEST_F(telnet_call, a_newcomer_registers_marches_and_leaves_and_is_saved) {
 }
 
 TEST_F(telnet_call, a_client_killed_mid_call_ends_it_as_a_lost_carrier_saved) {
-    call("gwen");
+    ASSERT_NO_FATAL_FAILURE(call("gwen"));
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(walk(*caller, registration("Gwen\r", "n")));
     ASSERT_TRUE(caller->pressing_on_to(MENU));

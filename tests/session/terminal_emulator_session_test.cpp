@@ -75,9 +75,10 @@ const char* PRESS = "<<*>> Press a Key <<*>>";
 }  // namespace
 
 TEST(todays_terminal, each_new_screen_begins_on_the_top_row) {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    // A missing tmux fails the test: make test installs it (tools/packages.txt).
+    ASSERT_EQ(std::system("command -v tmux >/dev/null 2>&1"), 0) << "tmux is missing";
     kingdom k;
-    if (!k.lay_out()) GTEST_SKIP() << "tv2edit is not built";
+    ASSERT_TRUE(k.lay_out()) << "tv2edit could not lay out the kingdom";
     std::vector<player_record> u = read_users_file(k.path("tv2/users.tvl"));
     u.push_back(noble_seen("JANE DOE", "Gwen", FLAG_ANSI, "12/21/26"));
     write_users_file(k.path("tv2/users.tvl"), u);

@@ -5,10 +5,10 @@
 #include "faults/file_faults.h"
 #include "justice/justice.h"
 #include "messages/messages.h"
-#include "world/record_file.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "unit/in_kingdom.h"
 #include "world/calendar.h"
+#include "world/record_file.h"
 
 #include <cstring>
 

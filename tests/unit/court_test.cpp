@@ -5,11 +5,11 @@
 #include "camelot/camelot.h"
 #include "intrigue/intrigue.h"
 #include "justice/justice.h"
-#include "messages/messages.h"
-#include "platform/platform.h"
-#include "war/war.h"
 #include "kingdom_files.h"
+#include "messages/messages.h"
+#include "platform/files.h"
 #include "unit/in_camelot.h"
+#include "war/war.h"
 
 #include <filesystem>
 

@@ -103,7 +103,10 @@ TEST_F(drop_file, a_file_that_names_nobody_lets_nobody_in) {
 TEST_F(drop_file, control_bytes_never_reach_the_name_or_the_log) {
     write("dorinfo1.def", dorinfo("COM0", "JA\033]0;pwned\aNE", "D\x9B" "2JOE"));
     read_drop_file("dorinfo1.def");
-    EXPECT_STREQ(door.user_name, "JA]0;pwnedNE D2JOE");
+    // The key keeps the byte past ASCII (to a CP437 BBS a cent sign); nothing
+    // shown of the name carries it.
+    EXPECT_STREQ(door.user_name, "JA]0;pwnedNE D\x9B" "2JOE");
+    EXPECT_STREQ(door.log_name, "JA]0;pwnedNE D2JOE");
     sysop_log("hello");
     std::string log = read("sysmsgs.tv2");
     for (unsigned char c : log) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << int(c);

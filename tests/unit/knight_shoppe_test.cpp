@@ -3,7 +3,7 @@
 // public notice of a large sale to the crown.
 #include "commerce/commerce.h"
 #include "messages/messages.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "unit/market_kingdom.h"
 
 #include <cstdint>

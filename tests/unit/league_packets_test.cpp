@@ -4,7 +4,8 @@
 // often it comes; and the export's packets, numbers and flow-file lines.
 #include "kingdom_files.h"
 #include "league/league.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "run_command.h"
 #include "unit/in_kingdom.h"
 #include "world/calendar.h"
 
@@ -71,6 +72,8 @@ protected:
         std::strcpy(today, "12/22/26");
         fs::create_directories("in");
         fs::create_directories("out");
+        // A whole kingdom: the league reads it as the door does, map and all.
+        ASSERT_EQ(run_command(std::string(TV2EDIT_BINARY) + " new ."), 0);
         write_users_file("tv2/users.tvl", {make_noble("KING", "Arthur", FLAG_MALE | FLAG_MONARCH),
                                            make_noble("BORS", "Bors", FLAG_MALE)});
         std::string roster = "league 7\nboard 2\ninbound in\noutbound out\n"
@@ -217,8 +220,9 @@ TEST_F(league_packets, texts_are_cleaned_and_a_pigeon_for_no_one_flies_home) {
 }
 
 // A packet that comes again changes nothing; one that skips numbers is
-// applied, and the gap is logged; a pigeon the Pigeon Master brought back
-// for no one is not sent round again.
+// applied, and so is one sent late, which never takes the standing back; a
+// pigeon the Pigeon Master brought back for no one is not sent round again,
+// and the log says so.
 TEST_F(league_packets, a_packet_is_applied_once_and_gaps_are_logged) {
     std::string first = packet_text(from_one(1), one.secret);
     arrive("tv2-L7-1to2-1.tvp", first);
@@ -236,10 +240,19 @@ TEST_F(league_packets, a_packet_is_applied_once_and_gaps_are_logged) {
     fourth.pigeons[0].sender = "The Pigeon Master";
     arrive("tv2-L7-1to2-4.tvp", packet_text(fourth, one.secret));
     EXPECT_EQ(league_import(cfg), 1);
-    EXPECT_NE(log().find("League packets 2 to 3 from board 1 never came"), std::string::npos);
     EXPECT_EQ(read("tv2/messages.tvl"), messages);
     EXPECT_FALSE(fs::exists(LEAGUE_OUTBOX));
+    EXPECT_NE(log().find("sent home to \"Lord Nobody\" finds no one here either; it is dropped"), std::string::npos) << log();
     EXPECT_EQ(read_league_table().at(0).seq, 4u);
+
+    league_packet late = from_one(3);
+    late.monarch = "King of Yesterday";
+    late.pigeons[0].lines[0] = "Delayed on the road.";
+    arrive("tv2-L7-1to2-3.tvp", packet_text(late, one.secret));
+    EXPECT_EQ(league_import(cfg), 1);
+    EXPECT_EQ(messages_in("tv2/messages.tvl").size(), 2u);
+    EXPECT_EQ(read_league_table().at(0).seq, 4u);
+    EXPECT_EQ(read_league_table().at(0).monarch, "King Pellinore");
 }
 
 // The settings a sysop may get wrong are named with their line.
@@ -302,8 +315,11 @@ TEST_F(league_packets, the_export_numbers_its_packets_and_tells_nothing_twice) {
     league_config as_one = cfg;
     as_one.board = 1;
     league_packet p;
-    ASSERT_TRUE(read_packet(read("tv2/league/out/tv2-L7-2to1-1.tvp"), as_one, p, why)) << why;
-    EXPECT_EQ(p.seq, 1u);
+    // Numbers carry the day they were made: the n-th packet of the night.
+    const uint32_t first = uint32_t(day_number("12/22/26")) * 100000u;
+    auto packet = [&](uint32_t n) { return "tv2-L7-2to1-" + std::to_string(first + n - 1) + ".tvp"; };
+    ASSERT_TRUE(read_packet(read("tv2/league/out/" + packet(1)), as_one, p, why)) << why;
+    EXPECT_EQ(p.seq, first);
     EXPECT_EQ(p.kingdom, "Board Two");
     EXPECT_EQ(p.monarch, "King Arthur");
     ASSERT_EQ(p.nobles.size(), 2u);
@@ -314,12 +330,12 @@ TEST_F(league_packets, the_export_numbers_its_packets_and_tells_nothing_twice) {
     EXPECT_EQ(p.pigeons[0].recipient, "LORD GAWAIN");
     EXPECT_FALSE(fs::exists(LEAGUE_OUTBOX));
     std::string flo = read("out/00010064.flo");
-    EXPECT_EQ(flo, "^" + fs::absolute("tv2/league/out/tv2-L7-2to1-1.tvp").string() + "\n");
+    EXPECT_EQ(flo, "^" + fs::absolute("tv2/league/out/" + packet(1)).string() + "\n");
     EXPECT_FALSE(fs::exists("out/00010064.bsy"));
 
     ASSERT_TRUE(league_export(cfg, why)) << why;
-    ASSERT_TRUE(read_packet(read("tv2/league/out/tv2-L7-2to1-2.tvp"), as_one, p, why)) << why;
-    EXPECT_EQ(p.seq, 2u);
+    ASSERT_TRUE(read_packet(read("tv2/league/out/" + packet(2)), as_one, p, why)) << why;
+    EXPECT_EQ(p.seq, first + 1);
     EXPECT_TRUE(p.notices.empty());
     EXPECT_TRUE(p.pigeons.empty());
     EXPECT_EQ(count_of(read("out/00010064.flo"), "\n"), 2u);   // each packet listed once
@@ -329,9 +345,9 @@ TEST_F(league_packets, the_export_numbers_its_packets_and_tells_nothing_twice) {
     for (int i = 0; i < 250; ++i) many += outbox_bytes({1, pigeon});
     write(LEAGUE_OUTBOX, many);
     ASSERT_TRUE(league_export(cfg, why)) << why;
-    ASSERT_TRUE(read_packet(read("tv2/league/out/tv2-L7-2to1-3.tvp"), as_one, p, why)) << why;
+    ASSERT_TRUE(read_packet(read("tv2/league/out/" + packet(3)), as_one, p, why)) << why;
     EXPECT_EQ(p.pigeons.size(), 200u);
-    ASSERT_TRUE(read_packet(read("tv2/league/out/tv2-L7-2to1-4.tvp"), as_one, p, why)) << why;
+    ASSERT_TRUE(read_packet(read("tv2/league/out/" + packet(4)), as_one, p, why)) << why;
     EXPECT_EQ(p.pigeons.size(), 50u);
     EXPECT_EQ(p.nobles.size(), 2u);
 
@@ -343,7 +359,7 @@ TEST_F(league_packets, the_export_numbers_its_packets_and_tells_nothing_twice) {
     ASSERT_TRUE(platform_write_private(LEAGUE_SECRET_KEY, one.secret, &why));
     EXPECT_FALSE(league_export(cfg, why));
     EXPECT_NE(why.find("public key on the roster is not the one"), std::string::npos) << why;
-    EXPECT_FALSE(fs::exists("tv2/league/out/tv2-L7-2to1-5.tvp"));
+    EXPECT_FALSE(fs::exists("tv2/league/out/" + packet(5)));
 }
 
 // At the start of a call: sound settings open the distant post and take in

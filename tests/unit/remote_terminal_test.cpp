@@ -5,8 +5,10 @@
 #include "call/call.h"
 #include "door/door.h"
 #include "kingdom/kingdom.h"
+#include "platform/clock.h"
 #include "platform/clock_script.h"
 #include "platform/console_script.h"
+#include "platform/files.h"
 #include "platform/line_script.h"
 #include "serial/serial.h"
 #include "term/term.h"
@@ -81,14 +83,14 @@ TEST_F(remote_terminal, with_ansi_colour_and_eight_bits_go_down_the_line) {
     EXPECT_EQ(script_console_attribute(), 140);
 }
 
-TEST_F(remote_terminal, keys_come_from_the_line_or_the_sysop_and_in_seven_bits) {
-    script_line_type("\xf8");
-    EXPECT_EQ(get_key(), 'x');
+TEST_F(remote_terminal, keys_come_from_the_line_or_the_sysop_each_character_whole) {
+    script_line_type("\xc3\xa9");
+    EXPECT_EQ(get_key(), 'e');    // a UTF-8 letter is one key, its plain letter
     script_line_type("\r\n\x7f");
     EXPECT_EQ(get_key(), '\r');   // CR LF is one Enter
     EXPECT_EQ(get_key(), 8);      // DEL is a backspace
-    script_console_type("\xcc");
-    EXPECT_EQ(get_key(), 'L');    // a local key answers a remote wait, reduced to 7 bits
+    script_console_type("\xc3\x91");
+    EXPECT_EQ(get_key(), 'N');    // a local key answers a remote wait, taken the same way
     script_line_type("\r");
     EXPECT_EQ(get_choice("yn", 'n'), 'n');
     script_line_type("Sir Kay\r");
@@ -96,6 +98,46 @@ TEST_F(remote_terminal, keys_come_from_the_line_or_the_sysop_and_in_seven_bits) 
     input_line(name, 8);
     EXPECT_STREQ(name, "Sir Kay");
     EXPECT_EQ(line(), "n\r\nSir Kay\r\n");   // every answer is echoed to the caller
+}
+
+TEST_F(remote_terminal, on_a_seven_bit_line_the_top_bit_is_parity) {
+    door.data_bits = 2;
+    script_line_type("\xf8\xcb");
+    EXPECT_EQ(get_key(), 'x');
+    EXPECT_EQ(get_key(), 'K');
+}
+
+// What a caller types beyond ASCII, in UTF-8 or CP437, as the line he typed
+// reads and as he sees it echoed.
+TEST_F(remote_terminal, typed_letters_beyond_ascii_become_their_plain_letters_whole) {
+    struct {
+        const char* what;
+        const char* typed;
+        int max;
+        const char* read;
+        const char* echoed = nullptr;   // when not the line read and its end
+    } cases[] = {
+        {"UTF-8 accents, N-tilde's second byte being 0x91", "Jos\xc3\xa9 \xc3\x91" "and\xc3\xba\r", 30, "Jose Nandu"},
+        {"CP437 letters from an old terminal", "J\x94rg \x81" "ber \xa5" "\r", 30, "Jorg uber N"},
+        {"Latin Extended letters", "\xc5\x81\xc3\xb3" "d\xc5\xba\r", 30, "Lodz"},
+        {"the sharp s gives two letters", "Stra\xc3\x9f" "e\r", 30, "Strasse"},
+        {"a symbol has no letter and is dropped", "\xe2\x82\xac" "5\r", 30, "5"},
+        {"another script is dropped whole, no byte left over", "\xe6\x97\xa5x\r", 30, "x"},
+        {"four-byte characters are dropped whole", "\xf0\x9f\x98\x80ok\r", 30, "ok"},
+        {"a lead byte with no follower is a CP437 character", "\xc3" "a\r", 30, "a"},
+        {"CP437's sharp s before a plain key", "\xe1" "b\r", 30, "ssb"},
+        {"an over-long form is no character", "\xc0\xaf" "a\r", 30, "a"},
+        {"a lone CP437 box before Enter", "\xc3\r", 30, ""},
+        {"a two-letter character at the edge of a full line", "abc\xc3\x9f\r", 4, "abcs",
+         "abcss\b \b\r\n"},
+    };
+    for (auto& c : cases) {
+        script_line_type(c.typed);
+        char typed[31];
+        input_line(typed, c.max);
+        EXPECT_STREQ(typed, c.read) << c.what;
+        EXPECT_EQ(line(), c.echoed ? c.echoed : std::string(c.read) + "\r\n") << c.what;   // only letters echoed
+    }
 }
 
 // On a stdio line the console is the caller's terminal: silenced, it neither

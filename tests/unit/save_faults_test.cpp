@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +63,7 @@ protected:
         EXPECT_FALSE(platform_file_exists(world_commit_path()));
         return is_new;
     }
+    bool commit_cut_off(const std::string& c_new, const std::string& u_new, int installed);
     long steps_of_a_clean_save(bool links) {
         lay_old_pair();
         pair_file files[2];
@@ -75,26 +77,36 @@ protected:
     }
 };
 
+// Every step failed in turn, once or (as a disk gone bad) from that step on,
+// with a full disk, an I/O error, a short write and a write that lies about
+// what it stored: the next load sees the new pair exactly when the save said so.
 TEST_F(save_faults, every_step_of_the_save_failed_leaves_a_whole_pair) {
     for (bool links : {true, false}) {
         long steps = steps_of_a_clean_save(links);
         ASSERT_GT(steps, 10);
         int faults = 0;
-        for (int error : {ENOSPC, EIO, FILE_FAULT_SHORT})
-            for (long n = 1; n <= steps; ++n) {
-                SCOPED_TRACE(testing::Message() << "links " << links << " step " << n << " error " << error);
-                lay_old_pair();
-                pair_file files[2];
-                new_pair(files);
-                fail_step(n, error);
-                if (!links) fail_every_link();
-                pair_saved saved = save_pair(files, world_commit_path());
-                ++faults;
-                std::string log = read("sysmsgs.tv2");
-                if (saved != pair_saved::finished) EXPECT_NE(log.find("tv2/"), std::string::npos) << log;
-                bool is_new = next_load_sees_a_whole_pair();
-                EXPECT_EQ(is_new, saved != pair_saved::not_at_all);
-            }
+        for (bool lasting : {false, true})
+            for (int error : {ENOSPC, EIO, FILE_FAULT_SHORT, FILE_FAULT_LYING})
+                for (long n = 1; n <= steps && (!lasting || error == EIO || error == FILE_FAULT_LYING); ++n) {
+                    SCOPED_TRACE(testing::Message() << "links " << links << " step " << n << " error " << error
+                                                    << (lasting ? " from then on" : ""));
+                    lay_old_pair();
+                    pair_file files[2];
+                    new_pair(files);
+                    if (lasting)
+                        fail_from_step(n, error);
+                    else
+                        fail_step(n, error);
+                    if (!links) fail_every_link();
+                    pair_saved saved = save_pair(files, world_commit_path());
+                    ++faults;
+                    std::string log = read("sysmsgs.tv2");
+                    if (saved != pair_saved::finished) EXPECT_NE(log.find("tv2/"), std::string::npos) << log;
+                    if (saved == pair_saved::not_at_all)
+                        EXPECT_NE(log.find("kept"), std::string::npos) << log;
+                    bool is_new = next_load_sees_a_whole_pair();
+                    EXPECT_EQ(is_new, saved != pair_saved::not_at_all);
+                }
         std::printf("[ faults ] %d injected faults over %ld steps of the save (links %s)\n", faults, steps,
                     links ? "on" : "off");
     }
@@ -150,6 +162,106 @@ TEST_F(save_faults, a_commit_whose_files_are_not_whole_is_rolled_back) {
     EXPECT_NE(read("sysmsgs.tv2").find("the kingdom is as it was before it"), std::string::npos);
 }
 
+// A save committed and then cut off by a refused rename, with the first
+// `installed` of its files (counties, then users) in place; its new versions
+// are `c_new` and `u_new`. False when no step of the save leaves it so.
+bool save_faults::commit_cut_off(const std::string& c_new, const std::string& u_new, int installed) {
+    long steps = steps_of_a_clean_save(true);
+    for (long n = 1; n <= steps; ++n) {
+        lay_old_pair();
+        pair_file files[2];
+        world_pair_files(files, false);
+        files[0].bytes = c_new;
+        files[1].bytes = u_new;
+        fail_step(n, EIO);
+        if (save_pair(files, world_commit_path()) == pair_saved::committed &&
+            platform_file_exists("tv2/counties.new") == (installed < 1) &&
+            platform_file_exists("tv2/users.new") == (installed < 2)) {
+            faults_off();
+            platform_remove("sysmsgs.tv2");
+            return true;
+        }
+    }
+    return false;
+}
+
+// The disk spoils or loses a new file after the commit: the roll back undoes
+// exactly the files that save installed, so the kingdom is the old pair with
+// its backups as they were, also where a file's new bytes are its old ones
+// (the counties on a second call the same day, the users when nothing changed).
+TEST_F(save_faults, a_roll_back_undoes_only_what_its_save_installed) {
+    auto spoil = [this](const char* name) { write(name, "spoiled"); };
+    auto lose = [](const char* name) { platform_remove(name); };
+    struct {
+        const char* what;
+        std::string c_new, u_new;
+        int installed;
+        std::function<void()> damage;
+    } cases[] = {
+        {"users unchanged, nothing installed, the counties' new file spoiled", NEW_C, OLD_U, 0,
+         [&] { spoil("tv2/counties.new"); }},
+        {"counties unchanged, nothing installed, the counties' new file lost and the users' spoiled", OLD_C,
+         NEW_U, 0, [&] { lose("tv2/counties.new"); spoil("tv2/users.new"); }},
+        {"both changed, the counties installed, the users' new file spoiled", NEW_C, NEW_U, 1,
+         [&] { spoil("tv2/users.new"); }},
+        {"counties unchanged and installed, the users' new file lost", OLD_C, NEW_U, 1,
+         [&] { lose("tv2/users.new"); }},
+        {"both unchanged, nothing installed, both new files spoiled", OLD_C, OLD_U, 0,
+         [&] { spoil("tv2/counties.new"); spoil("tv2/users.new"); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(commit_cut_off(c.c_new, c.u_new, c.installed));
+        c.damage();
+        pair_file files[2];
+        world_pair_files(files, false);
+        EXPECT_TRUE(settle_pair(files, world_commit_path()));
+        EXPECT_EQ(read("tv2/counties.tvl"), OLD_C);
+        EXPECT_EQ(read("tv2/users.tvl"), OLD_U);
+        // A backup stays the older file, or is the old one this save made it.
+        EXPECT_EQ(read("tv2/counties.bak"), c.installed >= 1 ? OLD_C : "older c");
+        EXPECT_EQ(read("tv2/users.bak"), "older u");
+        EXPECT_FALSE(platform_file_exists(world_commit_path()));
+        EXPECT_NE(read("sysmsgs.tv2").find("the kingdom is as it was before it"), std::string::npos);
+    }
+}
+
+// A commit record an older door wrote names only the new files: it is still
+// finished, and rolled back by what it installed (its .new gone).
+TEST_F(save_faults, an_older_doors_commit_record_is_still_settled) {
+    auto older_record = [this](const std::string& c_new, const std::string& u_new) {
+        char text[200];
+        std::snprintf(text, sizeof text, "torvasken pair 1\ntv2/counties.new %zu %08lx\ntv2/users.new %zu %08lx\nend\n",
+                      c_new.size(), pair_checksum(c_new), u_new.size(), pair_checksum(u_new));
+        write("tv2/world.cmt", text);
+    };
+    pair_file files[2];
+    world_pair_files(files, false);
+    // Both new files whole: the save is finished.
+    lay_old_pair();
+    write("tv2/counties.new", NEW_C);
+    write("tv2/users.new", NEW_U);
+    older_record(NEW_C, NEW_U);
+    EXPECT_TRUE(settle_pair(files, world_commit_path()));
+    EXPECT_TRUE(next_load_sees_a_whole_pair());
+    // The counties installed, the users' new file spoiled: the counties go back.
+    lay_old_pair();
+    write("tv2/counties.bak", OLD_C);
+    write("tv2/counties.tvl", NEW_C);
+    write("tv2/users.new", "spoiled");
+    older_record(NEW_C, NEW_U);
+    EXPECT_TRUE(settle_pair(files, world_commit_path()));
+    EXPECT_FALSE(next_load_sees_a_whole_pair());
+    // The users unchanged and not yet installed (its .new still there): left as it is.
+    lay_old_pair();
+    write("tv2/counties.new", "spoiled");
+    write("tv2/users.new", OLD_U);
+    older_record(NEW_C, OLD_U);
+    EXPECT_TRUE(settle_pair(files, world_commit_path()));
+    EXPECT_FALSE(next_load_sees_a_whole_pair());
+    EXPECT_EQ(read("tv2/users.bak"), "older u");
+}
+
 TEST_F(save_faults, a_missing_live_file_comes_back_from_its_backup) {
     write("tv2/counties.tvl", OLD_C);
     write("tv2/users.bak", OLD_U);
@@ -177,7 +289,7 @@ void sweep_rewrite(save_faults& t, const char* live, const std::string& old_byte
     long steps = steps_counted();
     ASSERT_GT(steps, 0);
     int faults = 0;
-    for (int error : {ENOSPC, EIO, FILE_FAULT_SHORT})
+    for (int error : {ENOSPC, EIO, FILE_FAULT_SHORT, FILE_FAULT_LYING})
         for (long n = 1; n <= steps; ++n) {
             SCOPED_TRACE(testing::Message() << live << " step " << n << " error " << error);
             reset();

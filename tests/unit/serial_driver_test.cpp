@@ -3,7 +3,9 @@
 // line that takes only some of them, XON/XOFF from the caller and to him, the
 // carrier and a hang-up, output dropped with the line, and the close that sends
 // what was queued without letting the caller go.
+#include "platform/clock.h"
 #include "platform/clock_script.h"
+#include "platform/console.h"
 #include "platform/line_script.h"
 #include "serial/serial.h"
 
@@ -147,7 +149,12 @@ TEST_F(serial_driver, a_line_that_is_full_keeps_the_rest_queued_in_order) {
 TEST_F(serial_driver, the_callers_xoff_holds_our_output_until_xon) {
     ASSERT_EQ(open2(), 2);
     ASSERT_EQ(serial_set_flow(2, true), 0);
-    script_line_type("\x93");   // XOFF with the high bit, as some terminals send it
+    script_line_type("\x93");   // on an 8-bit line a letter (CP437's o-circumflex), no XOFF
+    serial_wait(2, 200);
+    EXPECT_EQ(serial_read(2), 0x93);
+    // A 7-bit line with parity: XOFF with the parity bit, as such terminals send it.
+    ASSERT_EQ(serial_set_line(2, 38400, 0x18, 2, 0), 0);
+    script_line_type("\x93");
     serial_wait(2, 200);
     send("held");
     serial_wait(2, 100);

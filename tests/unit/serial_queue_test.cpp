@@ -57,14 +57,18 @@ TEST(serial_queues, flow_control_and_full_queues_byte_by_byte) {
         int waiting;
         std::string queued, arrivals;
         std::string sent, delivered, sent_after_reading;
+        bool seven_bits = false;   // a 7-bit line, whose top bit is parity
     } cases[] = {
-        {"XON and XOFF are never delivered, high bit or not", true, 0, "", "a\x13" "b\x11" "c\x93" "d\x91" "e",
-         "", "abcde", ""},
+        {"XON and XOFF are never delivered, parity bit or not", true, 0, "", "a\x13" "b\x11" "c\x93" "d\x91" "e",
+         "", "abcde", "", true},
+        {"on an 8-bit line 0x93 and 0x91 are letters, delivered and holding nothing", true, 0, "xy",
+         "N\xc3\x91" "o\x93", "xy", "N\xc3\x91" "o\x93", ""},
         {"without flow control they are plain bytes", false, 0, "xy", "a\x13\x93",
          "xy", "a\x13\x93", ""},
         {"XOFF from the caller holds the transmitter", true, 0, "xy", "\x13", "", "", ""},
-        {"XOFF with the high bit holds it too", true, 0, "xy", "\x93", "", "", ""},
-        {"XON lets it go again", true, 0, "xy", "\x13\x91", "xy", "", ""},
+        {"XOFF with the parity bit holds it too", true, 0, "xy", "\x93", "", "", "", true},
+        {"XON lets it go again", true, 0, "xy", "\x13\x11", "xy", "", ""},
+        {"XON with the parity bit too", true, 0, "xy", "\x13\x91", "xy", "", "", true},
         {"at 84 waiting one more byte sends no XOFF", true, 84, "", "b", "", "b", ""},
         {"at 85 waiting one XOFF goes out, once, before the queue", true, 85, "xy", "bcd",
          "\x13xy", "bcd", "\x11"},
@@ -75,6 +79,7 @@ TEST(serial_queues, flow_control_and_full_queues_byte_by_byte) {
     };
     for (auto& c : cases) {
         port_state p = open_port_state(c.flow);
+        p.seven_bits = c.seven_bits;
         for (int i = 0; i < c.waiting; ++i) port_byte_arrived(p, 'w');
         for (char b : c.queued) ASSERT_EQ(port_send(p, b), 0);
         for (char b : c.arrivals) port_byte_arrived(p, uint8_t(b));

@@ -16,7 +16,7 @@ protected:
         city("E5", "nobody");
     }
     void arm(char kind, int16_t band, int8_t first, int8_t second, const char* words = "") {
-        thug_record& t = pending_contract;
+        thug_record& t = intrigue_session.pending_contract;
         t = thug_record{};
         std::strcpy(t.victim, "Galahad");
         t.kind = kind;
@@ -26,7 +26,7 @@ protected:
         t.strike_moves[1] = second;
         std::strcpy(t.hirer, "Lord Mordred");
         std::strcpy(t.parting_words, words);
-        contract_state = 1;
+        intrigue_session.contract_state = 1;
         intrigue_session.first_attempt_deferred = false;
         current_player.flags = uint16_t(FLAG_MALE | (kind == 't' ? FLAG_HIGHWAYMEN_HIRED : FLAG_CUTPURSE_HIRED));
     }
@@ -55,8 +55,8 @@ TEST_F(strikes_test, the_cutpurse_halves_the_purse_with_his_master) {
         if (c.spoken) EXPECT_TRUE(shown("\"Thy purse is mine!\""));
         EXPECT_EQ(current_player.gold, 0);
         EXPECT_EQ(hirer_->gold, 1000 + c.to_hirer);
-        EXPECT_EQ(contract_state, 2);
-        EXPECT_EQ(pending_contract.band_size, -1);
+        EXPECT_EQ(intrigue_session.contract_state, 2);
+        EXPECT_EQ(intrigue_session.pending_contract.band_size, -1);
         std::vector<message_record> mail = posted();
         ASSERT_EQ(mail.size(), 1u);
         EXPECT_STREQ(mail[0].recipient, "Lord Mordred");
@@ -87,8 +87,8 @@ TEST_F(strikes_test, camelot_shelters_from_the_cutpurse_at_both_attempts) {
     EXPECT_STREQ(mail[0].lines[1], "but Lord Galahad");
     EXPECT_STREQ(mail[0].lines[3], "my attempts to snatch the gold.");
     EXPECT_STREQ(mail[0].sender, "Your Cutpurse");
-    EXPECT_EQ(contract_state, 0);
-    EXPECT_EQ(pending_contract.band_size, -1);
+    EXPECT_EQ(intrigue_session.contract_state, 0);
+    EXPECT_EQ(intrigue_session.pending_contract.band_size, -1);
     menu_at(5, "");
     EXPECT_EQ(posted().size(), 1u);
     EXPECT_EQ(current_player.gold, 500);
@@ -103,7 +103,7 @@ TEST_F(strikes_test, past_the_first_move_unseen_is_the_second_attempt) {
     ASSERT_EQ(mail.size(), 1u);
     EXPECT_STREQ(mail[0].lines[1], "Lord Galahad wast within");
     EXPECT_STREQ(mail[0].sender, "The Highwaymen");
-    EXPECT_EQ(contract_state, 0);
+    EXPECT_EQ(intrigue_session.contract_state, 0);
 }
 
 // Moves between the two, the monarch, or no contract armed: nothing stirs.
@@ -115,7 +115,7 @@ TEST_F(strikes_test, no_strike_off_the_moves_or_on_the_monarch) {
     current_player.flags |= FLAG_MONARCH;
     menu_at(3, "");
     arm('t', 4, 3, 6);
-    contract_state = 0;
+    intrigue_session.contract_state = 0;
     menu_at(3, "");
     EXPECT_EQ(script_console_screen(), "");
     EXPECT_TRUE(posted().empty());
@@ -137,8 +137,8 @@ TEST_F(strikes_test, the_amulet_takes_the_band_into_service) {
     EXPECT_STREQ(mail[0].date, "12/20/26");
     EXPECT_STREQ(mail[0].lines[0], "I was attacked by your highwaymen at E4");
     EXPECT_STREQ(mail[0].sender, "Lord Galahad");
-    EXPECT_EQ(pending_contract.band_size, -1);
-    EXPECT_EQ(contract_state, 2);
+    EXPECT_EQ(intrigue_session.pending_contract.band_size, -1);
+    EXPECT_EQ(intrigue_session.contract_state, 2);
 }
 
 // The victim's line drops in the first round: the fight goes on unseen to its
@@ -151,8 +151,8 @@ TEST_F(strikes_test, a_victim_gone_mid_battle_does_not_stop_the_band) {
     current_player.moves_used = 3;
     script_console_start("");
     EXPECT_TRUE(ends(check_strike));
-    EXPECT_EQ(pending_contract.band_size, -1);
-    EXPECT_EQ(contract_state, 2);
+    EXPECT_EQ(intrigue_session.pending_contract.band_size, -1);
+    EXPECT_EQ(intrigue_session.contract_state, 2);
     std::vector<message_record> mail = posted();
     ASSERT_EQ(mail.size(), 1u);
     EXPECT_STREQ(mail[0].lines[1], "was attacked by your highwaymen, who");

@@ -90,11 +90,22 @@ TEST(telnet, a_client_that_asks_and_never_reads_is_answered_only_so_far) {
     EXPECT_EQ(h.replies.substr(0, 6), IAC + WONT + TTYPE + IAC + WONT + TTYPE);
 }
 
-TEST(telnet, a_subnegotiation_that_never_ends_gives_the_keys_back) {
+// However long a subnegotiation runs, none of it is typed: what follows its
+// IAC SE is the first key (a 514-byte one once opened the vault and typed into it).
+TEST(telnet, a_subnegotiation_of_any_length_is_dropped_to_its_end) {
+    for (size_t length : {size_t(511), size_t(514), size_t(4096), size_t(100000)})
+        for (size_t piece : {size_t(0), size_t(1), size_t(7), size_t(512)}) {
+            telnet_state t = after_offer();
+            bytes body(length, 'v');
+            body[length / 2] = '\xff';   // an IAC IAC inside it, and a stray IAC v
+            body.insert(length / 2, IAC);
+            body.insert(length / 3, IAC + "v");
+            heard h = feed(t, "a" + IAC + SB + TTYPE + body + IAC + SE + "ok", piece);
+            EXPECT_EQ(h.keys, "aok") << length << " bytes, pieces of " << piece;
+        }
+    // Unended, it keeps every later byte out of the keys.
     telnet_state t = after_offer();
-    bytes endless = IAC + SB + TTYPE + bytes(TELNET_SB_LIMIT + 10, 'x');
-    heard h = feed(t, endless + "ok", 7);
-    EXPECT_EQ(h.keys, bytes(10, 'x') + "ok");   // what comes after the limit is typed again
+    EXPECT_EQ(feed(t, IAC + SB + TTYPE + bytes(2000, 'v') + "\r", 64).keys, "");
 }
 
 TEST(telnet, 0xff_going_out_is_doubled_and_nothing_else_is_touched) {

@@ -116,6 +116,16 @@ TEST_F(terminal, every_line_end_a_terminal_sends_is_one_enter) {
     EXPECT_STREQ(buf, "y");
 }
 
+// A CR that ended one call says nothing of the next: its first LF is an Enter.
+TEST_F(terminal, a_new_call_forgets_the_last_calls_cr) {
+    script_console_type("\r");
+    EXPECT_EQ(get_key(), '\r');
+    reset_session();
+    script_console_type("\nq");
+    EXPECT_EQ(get_key(), '\r');
+    EXPECT_EQ(get_key(), 'q');
+}
+
 TEST_F(terminal, press_a_key_is_centred_and_erased) {
     for (int width : {80, 40}) {
         door.line_width = uint16_t(width);

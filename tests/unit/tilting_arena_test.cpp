@@ -125,7 +125,7 @@ TEST_F(tilting_arena_test, the_fee_unpaid_sends_him_away) {
     EXPECT_TRUE(has(s, "Thou art a Rogue and a Scoundrel!"));
     EXPECT_EQ(current_player.gold, 24);
     EXPECT_EQ(current_player.jousts_used, 0);
-    EXPECT_TRUE(contests.compact_listing);
+    EXPECT_TRUE(contests_session.compact_listing);
 }
 
 // A missing joust file is logged and the heralds make their excuses.

@@ -6,7 +6,7 @@
 #include "door/command_line.h"
 #include "door/door.h"
 #include "door/drop_lines.h"
-#include "platform/platform.h"
+#include "platform/console.h"
 #include "serial/serial.h"
 #include "unit/in_kingdom.h"
 

@@ -5,8 +5,8 @@
 // the caller go.
 #include "call/call.h"
 #include "door/door.h"
+#include "platform/line.h"
 #include "platform/line_codes.h"
-#include "platform/platform.h"
 #include "serial/serial.h"
 #include "unit/in_kingdom.h"
 #include "unit/pty_line.h"

@@ -180,6 +180,8 @@ TEST_F(tv2edit_tool, dump_lists_the_records) {
     write("tv2/monarchs.tvl", bytes);
     EXPECT_EQ(tv2edit("dump monarchs .", &out), 0);
     EXPECT_EQ(out, "0: Queen Gwen crowned 7/4/91\n");
-    EXPECT_EQ(tv2edit("dump thugs .", &out), 1);   // no contracts file
+    EXPECT_EQ(tv2edit("dump thugs .", &out), 0);   // no contracts yet: none listed
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(tv2edit("dump thugs nowhere", &out), 1);   // no kingdom at all
     EXPECT_EQ(tv2edit("dump dragons .", &out), 2);
 }

@@ -1,9 +1,10 @@
 // world_files_test.cpp: the map read at start (and its faults), the saving exit
 // with its backups and its crash safety, and the pruning of the contracts file.
 #include "call/call.h"
-#include "kingdom/kingdom.h"
 #include "faults/file_faults.h"
-#include "platform/platform.h"
+#include "intrigue/intrigue.h"
+#include "kingdom/kingdom.h"
+#include "platform/files.h"
 #include "unit/in_kingdom.h"
 #include "world/calendar.h"
 #include "world/counties.h"
@@ -290,32 +291,32 @@ TEST_F(world_files, pruning_drops_the_struck_contract_and_the_stale_ones) {
     // Today is 12/22/26: 11/22/26 is 30 days ago, 11/21/26 is 31.
     write("tv2/thugs.tvl", contracts_bytes({contract("Gwen", "11/21/26", 3), contract("bors", "12/20/26", 5),
                                             contract("Gwen", "11/22/26", 0), contract("Bors", "12/21/26", 2)}));
-    pending_contract = contract("bors", "12/20/26", 5);
-    pending_contract.band_size = -1;   // it struck this call
-    contract_state = 2;
-    prune_thugs_file();
+    intrigue_session.pending_contract = contract("bors", "12/20/26", 5);
+    intrigue_session.pending_contract.band_size = -1;   // it struck this call
+    intrigue_session.contract_state = 2;
+    prune_thugs_file(intrigue_session.pending_contract, intrigue_session.contract_state);
     EXPECT_EQ(read("tv2/thugs.tvl"),
               contracts_bytes({contract("Gwen", "11/22/26", 0), contract("Bors", "12/21/26", 2)}));
-    EXPECT_EQ(contract_state, 0);
+    EXPECT_EQ(intrigue_session.contract_state, 0);
     EXPECT_FALSE(platform_file_exists("tv2/newthugs.tvl"));
 
     // A contract that did not strike stays for the next call.
-    pending_contract.band_size = 2;
-    contract_state = 1;
-    prune_thugs_file();
+    intrigue_session.pending_contract.band_size = 2;
+    intrigue_session.contract_state = 1;
+    prune_thugs_file(intrigue_session.pending_contract, intrigue_session.contract_state);
     EXPECT_EQ(read("tv2/thugs.tvl"),
               contracts_bytes({contract("Gwen", "11/22/26", 0), contract("Bors", "12/21/26", 2)}));
 
     // A record cut off at the end goes, though no whole contract is dropped:
     // the next hire is appended in step.
     write("tv2/thugs.tvl", contracts_bytes({contract("Gwen", "12/21/26", 4)}) + std::string(60, 'x'));
-    prune_thugs_file();
+    prune_thugs_file(intrigue_session.pending_contract, intrigue_session.contract_state);
     EXPECT_EQ(read("tv2/thugs.tvl"), contracts_bytes({contract("Gwen", "12/21/26", 4)}));
 }
 
 TEST_F(world_files, pruning_without_a_thugs_file_does_nothing) {
     two_nobles_and_the_king();
-    prune_thugs_file();
+    prune_thugs_file(intrigue_session.pending_contract, intrigue_session.contract_state);
     EXPECT_FALSE(platform_file_exists("tv2/thugs.tvl"));
     EXPECT_FALSE(platform_file_exists("tv2/newthugs.tvl"));
 }
@@ -325,7 +326,7 @@ TEST_F(world_files, a_copy_that_cannot_be_written_keeps_the_contracts) {
     std::string bytes = contracts_bytes({contract("Gwen", "1/1/26", 3)});
     write("tv2/thugs.tvl", bytes);
     fail_next_writes(1);
-    prune_thugs_file();
+    prune_thugs_file(intrigue_session.pending_contract, intrigue_session.contract_state);
     EXPECT_EQ(read("tv2/thugs.tvl"), bytes);
     EXPECT_FALSE(platform_file_exists("tv2/newthugs.tvl"));
 }

@@ -3,7 +3,7 @@
 #include "tv2edit.h"
 
 #include "league/league.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "world/counties.h"
 #include "world/kingdom_check.h"
 #include "world/monarchs.h"

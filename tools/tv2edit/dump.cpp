@@ -3,6 +3,8 @@
 #include "tv2edit.h"
 
 #include "messages/messages.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "world/counties.h"
 #include "world/monarchs.h"
 #include "world/players.h"
@@ -192,6 +194,8 @@ int dump_file(const std::string& kind, const std::string& dir) {
     };
     for (const dumper& d : dumpers)
         if (kind == d.kind) {
+            // A file the kingdom has not written yet (no coronation, no contract) holds nothing.
+            if (platform_is_dir(dir + "/tv2") && !platform_file_exists(dir + "/tv2/" + d.file)) return 0;
             std::FILE* f = open_data(dir, d.file);
             if (!f) return 1;
             int status = d.dump(f);

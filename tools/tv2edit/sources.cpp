@@ -72,13 +72,13 @@ bool small_number(const std::string& s, long low, long high, int16_t& out) {
 
 }  // namespace
 
-bool build_map(const std::string& source, std::string& why) {
+bool build_map(const std::string& source, std::string& why, const std::string& name) {
     static const char letters[] = "cdsfpm";
     std::istringstream in(source);
     std::string line;
     int line_no = 0;
     auto fault = [&](const std::string& what) {
-        why = "data/map/kingdom.txt line " + std::to_string(line_no) + ": " + what;
+        why = name + " line " + std::to_string(line_no) + ": " + what;
         return false;
     };
     bool in_grid = false, grid_done = false;
@@ -158,7 +158,7 @@ bool build_map(const std::string& source, std::string& why) {
         c.city = &city;
     }
     auto whole = [&](const std::string& what) {
-        why = "data/map/kingdom.txt: " + what;
+        why = name + ": " + what;
         return false;
     };
     if (!grid_done) return whole("the grid is missing or has no end");
@@ -174,7 +174,7 @@ bool build_map(const std::string& source, std::string& why) {
     return true;
 }
 
-bool build_questions(const std::string& source, std::string& bytes, std::string& why) {
+bool build_questions(const std::string& source, std::string& bytes, std::string& why, const std::string& name) {
     std::istringstream in(source);
     std::string line;
     int line_no = 0, count = 0;
@@ -184,7 +184,7 @@ bool build_questions(const std::string& source, std::string& bytes, std::string&
         std::string t = trimmed(line);
         if (t.empty() || t[0] == '#') continue;
         std::vector<std::string> f = bar_fields(t);
-        std::string where = "data/question/questions.txt line " + std::to_string(line_no) + ": ";
+        std::string where = name + " line " + std::to_string(line_no) + ": ";
         if (f.size() != 2 || f[0].empty() || f[1].empty()) {
             why = where + "a question is \"question | ANSWER\"";
             return false;
@@ -199,7 +199,7 @@ bool build_questions(const std::string& source, std::string& bytes, std::string&
         ++count;
     }
     if (count < 14) {
-        why = "data/question/questions.txt: the wizard needs at least 14 questions";
+        why = name + ": the wizard needs at least 14 questions";
         return false;
     }
     return true;

@@ -2,6 +2,8 @@
 // every data file of one, and listing a file's records as text.
 #pragma once
 
+#include "world/players.h"
+
 #include <string>
 #include <vector>
 
@@ -11,10 +13,19 @@ bool embedded_text(const std::string& path, std::string& out);
 std::vector<std::string> embedded_under(const std::string& folder);
 
 // Reads the map source (data/map/kingdom.txt) into `counties` and `cities`;
-// false with the line and the fault in `why` when the source is unsound.
-bool build_map(const std::string& source, std::string& why);
+// false with the source's name, the line and the fault in `why` when it is unsound.
+bool build_map(const std::string& source, std::string& why, const std::string& name = "data/map/kingdom.txt");
 // The question file's bytes from its source (data/question/questions.txt).
-bool build_questions(const std::string& source, std::string& bytes, std::string& why);
+bool build_questions(const std::string& source, std::string& bytes, std::string& why,
+                     const std::string& name = "data/question/questions.txt");
+// Lays out a new kingdom in `tv2` (ending in '/'): the map, the placeholder
+// king, the questions and every text file, the files of a game in play
+// removed. With keep_changed (a new season) a text file the sysop changed from
+// the shipped one stays as he left it, and his map source tv2/map.txt (laid
+// down by tv2edit map) is the map. 0, or 1 with the fault told.
+int lay_out_kingdom(const std::string& tv2, bool keep_changed);
+// The sysop's own map source, kept for the seasons to come.
+constexpr const char* SYSOP_MAP = "map.txt";
 // A text message file assembled from the fragments under `folder`, in name order.
 std::string assemble_messages(const std::string& folder);
 
@@ -25,14 +36,60 @@ int check_kingdom(const std::string& dir);
 // tv2edit league init|keygen|export|import DIR [options]; the exit status,
 // 2 for a command line it does not know.
 int league_command(int argc, char** argv);
-// Into a kingdom's folder (the one holding tv2/); false, told, when it is not one.
-bool enter_kingdom(const std::string& dir);
-// tv2edit web DIR OUT [--every-call] [--wait SECONDS]; the exit status, 2 for
-// a command line it does not know.
-int web_command(int argc, char** argv);
 // tv2edit dump KIND DIR; the exit status.
 int dump_file(const std::string& kind, const std::string& dir);
 
 // The first fault of a text message file (keys shadowed, blocks not closed,
 // long lines), or empty when it is sound.
 std::string text_message_fault(const std::string& text);
+
+// ---- the commands that change a kingdom (kingdom_access.cpp) ----------------
+
+// The options the kingdom's commands take, and the other words in order.
+struct tool_options {
+    long wait_s = 0;        // --wait SECONDS: how long to wait for a caller to leave
+    long idle_days = -1;    // --idle DAYS
+    bool dry_run = false;   // --dry-run
+    bool force = false;     // --force
+    bool every_call = false;  // --every-call (web)
+    std::vector<std::string> words;
+    // False, with the fault on stderr, for an option it does not know.
+    bool read(int argc, char** argv, int first);
+};
+
+// "tv2edit: why" on stderr; the status 1.
+int tool_fault(const std::string& why);
+// Into DIR: every path of the kingdom is relative to it. False, told, when it holds no tv2/.
+bool enter_kingdom(const std::string& dir);
+// Into DIR under the kingdom's lock (waiting up to wait_s for a caller to
+// leave), today's date taken and, when read_it, the kingdom read as the door
+// reads it and its nobles seated. 0, or the exit status (1 fault, 3 busy).
+int open_kingdom(const std::string& dir, long wait_s, bool read_it);
+// The first fault the door's load would find in the world as it would now be
+// saved, naming file, record and field; "" when there is none.
+std::string world_fault();
+// The world saved through the door's own save once world_fault finds
+// nothing; 0, or 1 with the fault told and nothing written.
+int save_kingdom();
+// Every noble, in the order the save writes them.
+std::vector<player_record*> all_nobles();
+// The one noble whose game name, BBS name or title is `name` in any case;
+// nullptr, told on stderr, for none or more than one.
+player_record* noble_named(const std::string& name);
+// Takes a noble out of the players table (the rest keep their order).
+void remove_noble(const player_record* gone);
+
+// players / player / delete / purge / crown (player_commands.cpp), season and
+// bulletins (season.cpp), map and questions (replace_sources.cpp): each takes
+// argv from the command's name on; the exit status.
+int players_command(int argc, char** argv);
+int player_command(int argc, char** argv);
+int delete_command(int argc, char** argv);
+int purge_command(int argc, char** argv);
+int crown_command(int argc, char** argv);
+int season_command(int argc, char** argv);
+int bulletins_command(int argc, char** argv);
+int map_command(int argc, char** argv);
+int questions_command(int argc, char** argv);
+// tv2edit web DIR OUT [--every-call] (web_command.cpp): the kingdom's web chronicle.
+int web_command(int argc, char** argv);
