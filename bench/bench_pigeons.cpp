@@ -5,7 +5,7 @@
 // each against the same call with the caller's pigeon alone, in the same run.
 // Goal: memory flat (at most 6 MiB), start-up CPU near flat.
 #include "door_in_pty.h"
-#include "kingdom_files.h"
+#include "kit/kingdom_files.h"
 #include "messages/messages.h"
 
 #include <cstdio>

@@ -4,9 +4,9 @@
 // Camelot with 2, 10, 30 and 55 players, each against 2 in the same run (goal:
 // flat, 1.1x), medians of runs taken in turn: once for the pecking order and
 // the rulers alone, once for a round of everyday keys.
-#include "door_in_pty.h"
 #include "call/call.h"
-#include "kingdom_files.h"
+#include "door_in_pty.h"
+#include "kit/kingdom_files.h"
 #include "platform/console_script.h"
 #include "term/kit.h"
 #include "unit/plain_similarity.h"

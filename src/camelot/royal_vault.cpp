@@ -6,7 +6,6 @@
 #include "world/players.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 void royal_vault() {
     player_record& p = current_player;
@@ -27,10 +26,7 @@ void royal_vault() {
     print_text("How many gold coins dost thou wish to have\n");
     print_text("in thy purse when thou dost depart?  ");
     // Five characters: at most 99999 gold leaves in the purse at one visit.
-    char answer[6];
-    input_line(answer, 5);
-    print_text("\n");
-    int32_t wanted = int32_t(std::atol(answer));
+    int32_t wanted = int32_t(read_number(5, true));
 
     // Both places together, counted wide so that the comparison cannot overflow.
     int64_t owned = int64_t(p.vault) + p.gold;

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -196,9 +195,7 @@ void set_tax_rate() {
     do {
         print_text("\"Your Highness,\" saith thy Regent, \"Prithee enter the rate of taxation,\n");
         print_text("between 0 and 50 percent\" ");
-        char answer[3];
-        input_line(answer, 2);
-        rate = std::atol(answer);
+        rate = read_number(2);
         if (rate > 50) {
             set_color(9);
             show_text_message(0, "TOOMUCH", false);

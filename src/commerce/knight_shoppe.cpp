@@ -11,7 +11,6 @@
 #include "world/squares.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -22,13 +21,6 @@ uint16_t monarch_knights() { return monarch != MONARCH_NONE ? the_monarch().knig
 // The king's retinue and Camelot's guards, counted in 16 bits as the crown
 // has always counted them: a vast retinue wraps round and he buys again.
 uint16_t kings_knights() { return uint16_t(monarch_knights() + camelot.guards); }
-
-long typed_number(int max) {
-    char buf[8];
-    input_line(buf, max);
-    print_text("\n");
-    return std::atol(buf);
-}
 
 // One choice of the shop: its opening, the key letter in yellow, the rest.
 void offer(const char* opening, const char* key, const char* rest) {
@@ -116,7 +108,7 @@ void hire_knights(bool black_market) {
         return;
     }
     print_fmt("How many knights wouldst thou hire?  (Max=%d)   ", most);
-    long n = typed_number(4);
+    long n = read_number(4, true);
     if (n < 0) {
         jest_reply();
     } else if (p.gold < int32_t(n * price)) {
@@ -147,7 +139,7 @@ void sell_knights(bool black_market) {
         print_text("How many knights wouldst thou sell?   ");
     else
         print_fmt("How many knights wouldst thou sell to %s?   ", monarch_name);
-    long n = typed_number(3);
+    long n = read_number(3, true);
     if (n < 0) {
         jest_reply();
         press_a_key();

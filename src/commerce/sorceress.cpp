@@ -6,18 +6,10 @@
 #include "term/term.h"
 #include "world/players.h"
 
-#include <cstdlib>
 
 namespace {
 
 const char* potion_word(uint16_t potions) { return potions == 1 ? "potion" : "potions"; }
-
-long typed_number() {
-    char buf[8];
-    input_line(buf, 4);
-    print_text("\n");
-    return std::atol(buf);
-}
 
 void buy_potions(bool black_market) {
     player_record& p = current_player;
@@ -39,7 +31,7 @@ void buy_potions(bool black_market) {
     print_fmt("How many more potions (Max=%d) dost thou want at %d gold\n", most, price);
     print_text("pieces per potion?  My mistress predicted thou wouldst have\n");
     print_fmt("%ld gold pieces with thee this visit.  ", long(p.gold));
-    long n = typed_number();
+    long n = read_number(4, true);
     if (n < 0) {
         jest_reply();
         return;
@@ -63,7 +55,7 @@ void sell_potions() {
     print_text("thou wouldst arrive this day.  Mayhaps thou wouldst permit me to purchase\n");
     print_fmt("some potions, if thou hast more than thou shouldst need?  How many of thy %u\n", p.potions);
     print_fmt("%s woulds't thou permit me to purchase at 25 gold pieces each?\"  ", potion_word(p.potions));
-    long n = typed_number();
+    long n = read_number(4, true);
     set_color(11);
     // A negative count is jested at, and being more than any stock, rebuked too.
     if (n < 0) jest_reply();

@@ -12,7 +12,6 @@
 #include "world/thugs.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -23,12 +22,7 @@ constexpr int32_t CUTPURSE_FEE = 200;
 
 // A number typed on a line of at most `max` characters, kept to a signed byte
 // as the den's ruffians count: anything that is no number reads as 0.
-int8_t typed_byte(int max) {
-    char line[8];
-    input_line(line, max);
-    print_text("\n");
-    return int8_t(std::atol(line));
-}
+int8_t typed_byte(int max) { return int8_t(read_number(max, true)); }
 
 // What a caller types for another to read or to be matched against loses its
 // terminal controls, as a pigeon's lines do.

@@ -13,7 +13,6 @@
 #include "world/record_io.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -114,8 +113,4 @@ void type_statement(char (&lines)[4][76]) {
     }
 }
 
-long court_number(int max) {
-    char line[16] = {};
-    input_line(line, max < 15 ? max : 15);
-    return std::strtol(line, nullptr, 10);
-}
+

@@ -23,7 +23,7 @@ bool offer_payment(penalty_record& p, bool& paid) {
     player_record& me = current_player;
     print_fmt("Thou hast a fine of %d.  Thou hast %ld gold pieces with thee.\n", p.amount, long(me.gold));
     print_text("How much dost thou wish to pay this day? ");
-    long payment = court_number(5);
+    long payment = read_number(5);
     // The clerk counts in 16 bits: a sum past them is no sum at all.
     if (payment < 0 || payment > INT16_MAX || payment > me.gold) {
         rogue_rebuke();

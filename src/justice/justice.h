@@ -112,9 +112,6 @@ bool is_pending(const char (&statement)[4][76]);
 // Four lines of a statement typed by a caller, "1: " to "4: ", each cut to 75
 // characters and kept without control characters (others will read them).
 void type_statement(char (&lines)[4][76]);
-// A number typed on a line of at most `max` characters (text that is no
-// number reads as 0).
-long court_number(int max);
 
 // ---- the court's sittings -------------------------------------------------------
 

@@ -52,7 +52,7 @@ long ask_within(const char* prompt, int width, long low, long high) {
     for (;;) {
         print_text("\n");
         print_text(prompt);
-        long n = court_number(width);
+        long n = read_number(width);
         if (n >= low && n <= high) return n;
     }
 }

@@ -233,8 +233,9 @@ void rogue_rebuke() {
     print_text("\n");
 }
 
-long read_number(int max) {
-    char line[16];
-    input_line(line, max);
+long read_number(int max, bool line_end) {
+    char line[NUMBER_DIGITS + 1] = {};
+    input_line(line, max < NUMBER_DIGITS ? max : NUMBER_DIGITS);
+    if (line_end) print_text("\n");
     return std::strtol(line, nullptr, 10);
 }

@@ -73,8 +73,10 @@ int get_choice(const char* allowed, int default_choice);
 void input_line(char* buffer, int max);
 // The centred "Press a Key" prompt, erased again after any key.
 void press_a_key();
-// Reads a line of at most `max` characters as a decimal number (0 when none).
-long read_number(int max);
+// Reads a line of at most `max` characters (never more than NUMBER_DIGITS) as
+// a decimal number, 0 when none; with line_end, a line end follows the answer.
+constexpr int NUMBER_DIGITS = 15;
+long read_number(int max, bool line_end = false);
 // The reply to a silly or negative answer.
 void jest_reply();
 // The rebuke for an offer the caller cannot pay.

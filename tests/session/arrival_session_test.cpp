@@ -281,7 +281,8 @@ TEST_F(arrival_session, two_logins_on_one_day_turn_it_once_and_tax_the_cities_on
     counties_file after = read_counties_file(k.path("tv2/counties.tvl"));
     EXPECT_EQ(after.cities[CAMELOT_INDEX].treasury, 1);
     int16_t taxed = after.cities[fief].treasury;
-    if (after.counties[fief].guards != -100) EXPECT_EQ(taxed, 36);   // unless the dragon took it
+    EXPECT_EQ(after.counties[fief].guards, 3);   // seed 1: the dragon's move passes it by
+    EXPECT_EQ(taxed, 36);
     EXPECT_STREQ(users(k)[2].game_name, "John Doe");
     EXPECT_STREQ(users(k)[0].last_date, "12/22/26");   // the king's record marks the day
 

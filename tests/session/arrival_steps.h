@@ -2,7 +2,7 @@
 // call, shared by the session tests of the arrival and the court.
 #pragma once
 
-#include "kingdom_files.h"
+#include "kit/kingdom_files.h"
 #include "session/session.h"
 #include "world/players.h"
 

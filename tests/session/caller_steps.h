@@ -3,7 +3,7 @@
 #pragma once
 
 #include "session/session.h"
-#include "unit/pty_line.h"
+#include "kit/pty_line.h"
 
 #include <chrono>
 #include <poll.h>

@@ -2,8 +2,8 @@
 // meets them before any BBS does: the help, the version, an option that is
 // not theirs, the hints of a door started by hand with no drop file or no
 // kingdom, and make install's tree of programs, manual pages and docs.
-#include "kingdom_files.h"
-#include "session/run_in.h"
+#include "kit/kingdom_files.h"
+#include "kit/run_in.h"
 #include "session/session.h"
 
 #include <cstdio>

@@ -3,8 +3,8 @@
 // standings carried between them by the real mailer, tampered and replayed
 // packets refused, a transfer killed half way, an import killed half way, and
 // the nightly export waiting for a caller who holds the kingdom.
+#include "kit/run_command.h"
 #include "league/league.h"
-#include "run_command.h"
 #include "session/arrival_steps.h"
 
 #include <arpa/inet.h>

@@ -1,7 +1,7 @@
 // monkey_session_test.cpp: callers who type nonsense. Whatever keys arrive, the
 // door must neither crash, hang nor stop for want of data, must leave at once
 // when the BBS hangs up, and must leave a kingdom that tv2edit finds sound.
-#include "kingdom_files.h"
+#include "kit/kingdom_files.h"
 #include "session/session.h"
 #include "world/players.h"
 

@@ -5,7 +5,7 @@
 // UTF-8, taken whole as plain letters.
 #include "session/arrival_steps.h"
 #include "session/caller_steps.h"
-#include "unit/pty_line.h"
+#include "kit/pty_line.h"
 #include "world/players.h"
 
 #include <cstring>

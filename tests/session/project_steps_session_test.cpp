@@ -1,8 +1,8 @@
 // project_steps_session_test.cpp: the steps around the game a sysop and a
 // developer run: the set-up step that installs the Debian packages a command
 // needs, make install and make uninstall, and that no test skips itself.
-#include "kingdom_files.h"
-#include "session/run_in.h"
+#include "kit/kingdom_files.h"
+#include "kit/run_in.h"
 #include "session/session.h"
 
 #include <filesystem>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kingdom/kingdom.h"
+#include "kit/kingdom_files.h"
 #include "platform/console_script.h"
 #include "session/session.h"
 #include "world/calendar.h"
@@ -62,18 +63,9 @@ struct road_kingdom {
         std::filesystem::current_path(back);
         k.write_file("tv2/counties.tvl", bytes);
     }
-    // John Doe as the door saved him.
+    // John Doe as the door saved him (a blank record when it did not).
     player_record saved() const {
-        std::string users = k.read_file("tv2/users.tvl");
-        player_record r{};
-        for (size_t at = 0; at + PLAYER_RECORD_SIZE <= users.size(); at += PLAYER_RECORD_SIZE) {
-            std::FILE* f = fmemopen(users.data() + at, PLAYER_RECORD_SIZE, "rb");
-            player_record p{};
-            bool ok = read_player(f, p);
-            std::fclose(f);
-            if (ok && std::strcmp(p.bbs_name, "JOHN DOE") == 0) r = p;
-        }
-        return r;
+        return user_named(k.path("tv2/users.tvl"), "JOHN DOE").value_or(player_record{});
     }
 };
 

@@ -4,10 +4,10 @@
 // from the drop file to X; hangs up before he is admitted and after; sits idle
 // until the watchdog lets him go; stalls the line. A port that cannot be
 // opened, and a drop file whose port 0 keeps the call local.
-#include "kingdom_files.h"
+#include "kit/kingdom_files.h"
+#include "kit/pty_line.h"
 #include "session/caller_steps.h"
 #include "session/session.h"
-#include "unit/pty_line.h"
 #include "world/players.h"
 
 #include <algorithm>
@@ -69,9 +69,8 @@ bool lay_out_gwen(kingdom& k, uint16_t flags = 0) {
 }
 
 std::string gwen_last_date(const kingdom& k) {
-    for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
-        if (std::strcmp(p.bbs_name, "JANE DOE") == 0) return p.last_date;
-    return "";
+    std::optional<player_record> gwen = user_named(k.path("tv2/users.tvl"), "JANE DOE");
+    return gwen ? gwen->last_date : "(no record of her)";
 }
 
 template <class Caller>
@@ -414,16 +413,16 @@ TEST_F(gwen_on_com1, a_hang_up_on_a_stalled_line_ends_the_call_saved_at_once) {
 // the same.
 TEST_F(gwen_on_com1, when_she_hangs_up_at_the_taxman_the_door_ends_at_once_with_the_tax_saved) {
     ASSERT_TRUE(call_to_the_menu("20"));
-    int32_t vault_before = 0;
-    for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
-        if (std::strcmp(p.bbs_name, "JANE DOE") == 0) vault_before = p.vault;
+    std::optional<player_record> before = user_named(k.path("tv2/users.tvl"), "JANE DOE");
+    ASSERT_TRUE(before);
     caller.type("q");
     ASSERT_TRUE(caller.expect("Have a pleasant journey!"));
     ASSERT_TRUE(caller.expect(PRESS));
     caller.hang_up();
     EXPECT_EQ(end_of_call(*s, 10), 0);
-    for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
-        if (std::strcmp(p.bbs_name, "JANE DOE") == 0) EXPECT_LT(p.vault, vault_before);
+    std::optional<player_record> after = user_named(k.path("tv2/users.tvl"), "JANE DOE");
+    ASSERT_TRUE(after);
+    EXPECT_LT(after->vault, before->vault);
     EXPECT_EQ(gwen_last_date(k), "12/22/26");
 }
 
@@ -479,11 +478,10 @@ TEST(remote_call, a_plain_narrow_newcomer_plays_a_whole_call_and_the_mirror_agre
     EXPECT_NE(caller.seen.find("    N O P Q R S T U V W X Y Z"), std::string::npos);   // the map's half
     EXPECT_EQ(mirror_of_the_caller(s.screen()), caller.seen);
     EXPECT_NE(s.screen().find("(NEW COMER)\r\n"), std::string::npos);
-    for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
-        if (std::strcmp(p.bbs_name, "NEW COMER") == 0) {
-            EXPECT_STREQ(p.location, "M7");
-            EXPECT_EQ(p.flags & (FLAG_NARROW | FLAG_ANSI), FLAG_NARROW);
-        }
+    std::optional<player_record> newcomer = user_named(k.path("tv2/users.tvl"), "NEW COMER");
+    ASSERT_TRUE(newcomer);
+    EXPECT_STREQ(newcomer->location, "M7");
+    EXPECT_EQ(newcomer->flags & (FLAG_NARROW | FLAG_ANSI), FLAG_NARROW);
 }
 
 namespace {

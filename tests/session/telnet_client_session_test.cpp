@@ -4,9 +4,9 @@
 // DOOR32.SYS of comm type 2. The newcomer registers, marches, leaves and is
 // saved; a second caller's client dies mid-call and the call ends as a lost
 // carrier, saved.
-#include "kingdom_files.h"
+#include "kit/kingdom_files.h"
+#include "kit/pty_line.h"
 #include "session/session.h"
-#include "unit/pty_line.h"
 #include "world/players.h"
 
 #include <arpa/inet.h>

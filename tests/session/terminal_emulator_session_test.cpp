@@ -2,7 +2,7 @@
 // (tmux, as xterm and PuTTY behave alike here), playing over the door's stdio
 // line: after each clear the new screen begins on the top row, not wherever
 // the cursor was left.
-#include "kingdom_files.h"
+#include "kit/kingdom_files.h"
 #include "session/arrival_steps.h"
 #include "session/session.h"
 #include "world/players.h"

@@ -2,7 +2,7 @@
 // byte with the screen recorded from an earlier build: a change that should not
 // change what a caller sees (a move of files, a faster path) is held to it.
 // TV2_RECORD=1 writes the recording anew instead of comparing.
-#include "kingdom_files.h"
+#include "kit/kingdom_files.h"
 #include "session/session.h"
 
 #include <csignal>

@@ -2,12 +2,12 @@
 // in a free city takes it from its townsfolk, posts a garrison, and finds it
 // hers in the counties file after she leaves; a lady who storms Camelot takes
 // the placeholder king's crown, and the saved files show the new reign.
+#include "kit/kingdom_files.h"
 #include "session/road_steps.h"
 #include "session/session.h"
 #include "war/war.h"
 #include "world/counties.h"
 #include "world/players.h"
-#include "kingdom_files.h"
 
 #include <csignal>
 #include <cstring>

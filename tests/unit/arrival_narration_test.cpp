@@ -1,7 +1,7 @@
 // arrival_narration_test.cpp: every block the arrival, the pigeons and the
 // thieves' parting words show is found at its own header, is closed, and fits
 // the caller's 79 columns.
-#include "unit/arrival_kingdom.h"
+#include "kit/kingdoms.h"
 
 #include <sstream>
 

@@ -1,7 +1,7 @@
 // battle_test.cpp: battles round by round, the attack with its ransom, its
 // capture of cities and the beaten attacker's fate, the capture of a fief,
 // the hunt and the rival met on the road.
-#include "unit/war_kingdom.h"
+#include "kit/kingdoms.h"
 #include "war/war.h"
 #include "world/calendar.h"
 #include "world/counties.h"

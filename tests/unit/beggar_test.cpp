@@ -2,7 +2,7 @@
 // the map gift that marks only unknown squares, the kick; and the Camelot
 // narration blocks found where the code looks for them.
 #include "intrigue/intrigue.h"
-#include "unit/in_camelot.h"
+#include "kit/kingdoms.h"
 #include "world/calendar.h"
 #include "world/players.h"
 

@@ -2,8 +2,8 @@
 // questing menu's B where the dragon is not, the market's menu and its expert
 // toggle, and its shops at their own prices.
 #include "commerce/commerce.h"
+#include "kit/kingdoms.h"
 #include "roads/roads.h"
-#include "unit/market_kingdom.h"
 
 class black_market : public market_kingdom {
 protected:

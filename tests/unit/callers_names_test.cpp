@@ -8,7 +8,7 @@
 #include "door/drop_lines.h"
 #include "serial/serial.h"
 #include "term/letters.h"
-#include "unit/arrival_kingdom.h"
+#include "kit/kingdoms.h"
 #include "world/players.h"
 #include "world/world_files.h"
 

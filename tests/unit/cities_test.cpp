@@ -1,6 +1,6 @@
 // cities_test.cpp: the city visit for owner, stranger and monarch, the royal
 // tribute, the garrison and its orders, the leaders' fate, the royal patrol.
-#include "unit/war_kingdom.h"
+#include "kit/kingdoms.h"
 #include "war/war.h"
 #include "world/counties.h"
 #include "world/players.h"

@@ -4,9 +4,9 @@
 #include "call/call.h"
 #include "faults/file_faults.h"
 #include "justice/justice.h"
+#include "kit/in_kingdom.h"
 #include "messages/messages.h"
 #include "platform/files.h"
-#include "unit/in_kingdom.h"
 #include "world/calendar.h"
 #include "world/record_file.h"
 

@@ -5,10 +5,10 @@
 #include "camelot/camelot.h"
 #include "intrigue/intrigue.h"
 #include "justice/justice.h"
-#include "kingdom_files.h"
+#include "kit/kingdom_files.h"
+#include "kit/kingdoms.h"
 #include "messages/messages.h"
 #include "platform/files.h"
-#include "unit/in_camelot.h"
 #include "war/war.h"
 
 #include <filesystem>

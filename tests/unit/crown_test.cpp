@@ -2,7 +2,7 @@
 // success's hoard, and the change of monarch in its order: titles, vault,
 // the walk of the counties, the placeholder king, the pardon, the roll of
 // monarchs, the notices, the court files, the palace guard.
-#include "unit/war_kingdom.h"
+#include "kit/kingdoms.h"
 #include "war/war.h"
 #include "world/calendar.h"
 #include "world/counties.h"

@@ -2,7 +2,7 @@
 // of a record: played on, the original kept whole beside the kingdom with one
 // log line, and every later save writing a file that check calls sound.
 #include "arrival/arrival.h"
-#include "unit/arrival_kingdom.h"
+#include "kit/kingdoms.h"
 #include "world/kingdom_check.h"
 #include "world/world_files.h"
 

@@ -3,9 +3,9 @@
 #include "call/call.h"
 #include "door/door.h"
 #include "kingdom/kingdom.h"
+#include "kit/in_kingdom.h"
 #include "platform/clock_script.h"
 #include "term/term.h"
-#include "unit/in_kingdom.h"
 
 #include <cstring>
 #include <filesystem>

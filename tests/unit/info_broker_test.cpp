@@ -1,7 +1,7 @@
 // info_broker_test.cpp: the spy's reports on cities (by square or name) and on
 // nobles, his fees and what he keeps of them, and the monarch's free service.
 #include "commerce/commerce.h"
-#include "unit/market_kingdom.h"
+#include "kit/kingdoms.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // kingdom_map_test.cpp: the map of the squares the caller knows, its colours,
 // the two halves for narrow screens, and the dragon's line.
 #include "call/call.h"
+#include "kit/kingdoms.h"
 #include "roads/roads.h"
-#include "unit/roads_kingdom.h"
 #include "world/counties.h"
 #include "world/players.h"
 

@@ -2,10 +2,10 @@
 // kingdom the door loads: a save cut off after its commit finished first, a
 // doubled record set aside, never counted twice.
 #include "arrival/arrival.h"
-#include "kingdom_files.h"
+#include "kit/in_kingdom.h"
+#include "kit/kingdom_files.h"
+#include "kit/run_command.h"
 #include "league/league.h"
-#include "run_command.h"
-#include "unit/in_kingdom.h"
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/players.h"

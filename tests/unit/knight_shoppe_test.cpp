@@ -2,9 +2,9 @@
 // monarch, the purse that decides, the king's limits on buying, and the
 // public notice of a large sale to the crown.
 #include "commerce/commerce.h"
+#include "kit/kingdoms.h"
 #include "messages/messages.h"
 #include "platform/files.h"
-#include "unit/market_kingdom.h"
 
 #include <cstdint>
 #include <cstdio>

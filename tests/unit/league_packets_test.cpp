@@ -2,11 +2,11 @@
 // them: the hostile ones refused and moved aside with one log line, the dirty
 // ones cleaned, a pigeon for no one sent home, a packet applied once however
 // often it comes; and the export's packets, numbers and flow-file lines.
-#include "kingdom_files.h"
+#include "kit/in_kingdom.h"
+#include "kit/kingdom_files.h"
+#include "kit/run_command.h"
 #include "league/league.h"
 #include "platform/files.h"
-#include "run_command.h"
-#include "unit/in_kingdom.h"
 #include "world/calendar.h"
 
 #include <sodium.h>

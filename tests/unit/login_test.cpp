@@ -2,7 +2,7 @@
 // found, the kingdom's day turned once a calendar day, and the dragon's step.
 #include "arrival/arrival.h"
 #include "call/call.h"
-#include "unit/arrival_kingdom.h"
+#include "kit/kingdoms.h"
 #include "war/war.h"
 #include "world/calendar.h"
 #include "world/counties.h"

@@ -1,7 +1,7 @@
 // marching_test.cpp: the compass march and its edges, the realm beyond the map,
 // and the potion journey with its refusals, its price and the spoiled potion.
+#include "kit/kingdoms.h"
 #include "roads/roads.h"
-#include "unit/roads_kingdom.h"
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/players.h"

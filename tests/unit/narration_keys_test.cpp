@@ -3,7 +3,7 @@
 // shadows it) and the block is closed by a "~" line. The keys are those named
 // in the code and the whole roll of the kingdom's keys, the ones the code
 // builds (the joust pictures and the duel's bouts) among them.
-#include "kingdom_files.h"
+#include "kit/kingdom_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // pigeons_test.cpp: the pigeons read at arrival (kept, deleted, expired, the
 // file rewritten only when something went), and the sending dialogue.
 #include "call/call.h"
+#include "kit/kingdoms.h"
 #include "messages/messages.h"
-#include "unit/arrival_kingdom.h"
 #include "world/players.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // every answer to it, the bouts of arms and their ties, the jousts that never
 // repeat, and the spoils with the pigeon to the loser.
 #include "contests/contests.h"
-#include "unit/intrigue_kingdom.h"
+#include "kit/kingdoms.h"
 #include "world/calendar.h"
 
 #include <set>

@@ -1,10 +1,10 @@
 // questing_menu_test.cpp: the caller's situation, the commands each square
 // allows, the expert prompt, the silent refusals and the menu's own messages.
 #include "call/call.h"
+#include "kit/kingdoms.h"
 #include "roads/roads.h"
-#include "unit/roads_kingdom.h"
-#include "world/counties.h"
 #include "war/war.h"
+#include "world/counties.h"
 #include "world/players.h"
 
 using questing = roads_kingdom;

@@ -1,6 +1,6 @@
 // rankings_test.cpp: the ranking's owner rule and its stable sort, the pecking
 // order on the screen and in the two bulletins, and the rulers of Camelot.
-#include "unit/in_kingdom.h"
+#include "kit/in_kingdom.h"
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/monarchs.h"

@@ -3,7 +3,7 @@
 #include "arrival/arrival.h"
 #include "call/call.h"
 #include "justice/justice.h"
-#include "unit/arrival_kingdom.h"
+#include "kit/kingdoms.h"
 #include "world/players.h"
 #include "world/world_files.h"
 

@@ -5,6 +5,8 @@
 #include "call/call.h"
 #include "door/door.h"
 #include "kingdom/kingdom.h"
+#include "kit/in_kingdom.h"
+#include "kit/kingdom_files.h"
 #include "platform/clock.h"
 #include "platform/clock_script.h"
 #include "platform/console_script.h"
@@ -12,7 +14,8 @@
 #include "platform/line_script.h"
 #include "serial/serial.h"
 #include "term/term.h"
-#include "unit/in_kingdom.h"
+#include "world/players.h"
+#include "world/world_files.h"
 
 #include <cmath>
 #include <string>
@@ -280,6 +283,37 @@ TEST_F(remote_terminal, a_held_line_ends_the_call_with_one_goodbye) {
     EXPECT_EQ(took, 10200);
     EXPECT_EQ(count_of(script_console_screen(), GOODBYE), 1u);
     EXPECT_EQ(line(), "");
+}
+
+// The line takes the goodbye and then nothing more: the stall at the saving
+// exit's last clear screen only quits. The kingdom was saved once, the status
+// is 0; and any end of the call from within the exit is a plain quit, never a
+// second run of it (nor an end thrown past the top, which would be status 2).
+TEST_F(remote_terminal, a_stall_at_the_saving_exits_last_clear_screen_quits_after_one_save) {
+    init_new_player(current_player, "JOHN DOE", "Bors", false, false, true);
+    player_count = 1;
+    world_session.saving_blocked = false;
+    script_line_room(std::string("\r\n\r\n\r\nReturning you to your BBS...\r\n\r\n").size());
+    int status;
+    ms_until_the_door_ends([] { end_call(); }, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(door.leaving);
+    EXPECT_EQ(count_of(script_console_screen(), GOODBYE), 1u);
+    std::vector<player_record> saved = read_users_file("tv2/users.tvl");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_STREQ(saved[0].game_name, "Bors");
+    EXPECT_EQ(line(), "\r\n\r\n\r\nReturning you to your BBS...\r\n\r\n");
+    std::filesystem::remove("tv2/users.tvl");
+    int quit_status = -1;
+    try {
+        end_call();
+    } catch (const door_exit& e) {
+        quit_status = e.status;
+    } catch (const call_ended&) {
+        ADD_FAILURE() << "an end within the saving exit would run the exit again";
+    }
+    EXPECT_EQ(quit_status, 0);
+    EXPECT_FALSE(std::filesystem::exists("tv2/users.tvl"));
 }
 
 // Output goes down the line in runs: each built line of print_text, each

@@ -1,8 +1,8 @@
 // roads_text_test.cpp: the roads' narration blocks are found at their own
 // headers in the assembled message files, closed, and within 79 columns; the
 // wise men's help file is a topic file the viewer can read.
+#include "kit/kingdoms.h"
 #include "term/term.h"
-#include "unit/roads_kingdom.h"
 
 #include <sstream>
 

@@ -1,7 +1,7 @@
 // royal_vault_test.cpp: the scribe's tally: gold moved between purse and vault,
 // and a request beyond the caller's means refused.
 #include "camelot/camelot.h"
-#include "unit/in_camelot.h"
+#include "kit/kingdoms.h"
 #include "world/players.h"
 
 class royal_vault_test : public in_camelot {};

@@ -1,9 +1,9 @@
 // save_faults_test.cpp: the two world files saved as one pair under every
 // injected fault and a kill at every step of the save, each followed by the
 // next call's load; and every rewrite the game makes swept the same way.
-#include "faults/file_faults.h"
 #include "call/call.h"
-#include "unit/in_kingdom.h"
+#include "faults/file_faults.h"
+#include "kit/in_kingdom.h"
 #include "world/record_file.h"
 #include "world/world_pair.h"
 

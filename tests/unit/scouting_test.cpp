@@ -1,7 +1,7 @@
 // scouting_test.cpp: the scout's report on a neighbouring square, the heralds
 // of rivals, the city that flays him, and the edge of the world.
+#include "kit/kingdoms.h"
 #include "roads/roads.h"
-#include "unit/roads_kingdom.h"
 #include "world/players.h"
 
 using scouting = roads_kingdom;

@@ -2,7 +2,7 @@
 // at the black market, sold to her at 25 by the monarch and at the market,
 // and her refusals.
 #include "commerce/commerce.h"
-#include "unit/market_kingdom.h"
+#include "kit/kingdoms.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // status with the royal wages and the abdication.
 #include "camelot/camelot.h"
 #include "justice/justice.h"
-#include "unit/arrival_kingdom.h"
+#include "kit/kingdoms.h"
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/players.h"

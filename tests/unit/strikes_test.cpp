@@ -3,7 +3,7 @@
 // first attempt and the one report of failure, the amulet, the parting words
 // and the monarch who is never struck.
 #include "intrigue/intrigue.h"
-#include "unit/intrigue_kingdom.h"
+#include "kit/kingdoms.h"
 #include "world/thugs.h"
 
 class strikes_test : public intrigue_kingdom {
@@ -150,15 +150,17 @@ TEST_F(strikes_test, a_victim_gone_mid_battle_does_not_stop_the_band) {
     arm('t', 5, 3, 6);
     current_player.moves_used = 3;
     script_console_start("");
+    seed_random(1);
     EXPECT_TRUE(ends(check_strike));
     EXPECT_EQ(intrigue_session.pending_contract.band_size, -1);
     EXPECT_EQ(intrigue_session.contract_state, 2);
     std::vector<message_record> mail = posted();
     ASSERT_EQ(mail.size(), 1u);
     EXPECT_STREQ(mail[0].lines[1], "was attacked by your highwaymen, who");
-    bool robbed = std::strcmp(mail[0].sender, "Congratulations!") == 0;
-    EXPECT_EQ(current_player.gold, robbed ? 0 : 300);
-    if (robbed) EXPECT_EQ(current_player.knights, 0);
+    // The dice of seed 1: his three knights beat the band of five, losing one.
+    EXPECT_STREQ(mail[0].sender, "Better Luck Next Time!");
+    EXPECT_EQ(current_player.gold, 300);
+    EXPECT_EQ(current_player.knights, 2);
 }
 
 // A hirer no longer in the kingdom still gets his pigeon; the spoils are lost.

@@ -1,7 +1,7 @@
 // taxman_test.cpp: the Taxman's assessment lines and his collection from the
 // vault, the purse, the retinue and the potions; the monarch's tax rate.
 #include "camelot/camelot.h"
-#include "unit/in_camelot.h"
+#include "kit/kingdoms.h"
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/players.h"

@@ -2,9 +2,9 @@
 // lent as fd:N with TV2_TELNET on, off or left to auto, the caller's end held
 // by the test. The offer goes out first, only the caller's keys are read, the
 // client's requests are answered, 0xFF is doubled; a terminal is left alone.
+#include "kit/in_kingdom.h"
+#include "kit/pty_line.h"
 #include "serial/serial.h"
-#include "unit/in_kingdom.h"
-#include "unit/pty_line.h"
 
 #include <cstdlib>
 

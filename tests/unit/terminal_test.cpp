@@ -1,9 +1,9 @@
 // terminal_test.cpp: what the caller sees of output and what the keys give:
 // line ends, 7-bit masking, centring, colours, choices and line input.
 #include "call/call.h"
+#include "kit/in_kingdom.h"
 #include "term/kit.h"
 #include "term/term.h"
-#include "unit/in_kingdom.h"
 
 #include <cstring>
 
@@ -95,6 +95,26 @@ TEST_F(terminal, input_line_limit_backspace_and_enter) {
     script_console_type("\r");
     input_line(buf, 10);
     EXPECT_STREQ(buf, "");
+}
+
+// A number is read on a line of its own buffer, however wide a limit the
+// caller of read_number asks for.
+TEST_F(terminal, a_number_is_read_within_its_limit_and_its_buffer) {
+    struct { const char* typed; int max; bool line_end; long value; const char* echoed; } cases[] = {
+        {"250\r", 4, false, 250, "250\r\n"},
+        {"12345\r", 2, false, 12, "123\b \b4\b \b5\b \b\r\n"},
+        {"77\r", 5, true, 77, "77\r\n\r\n"},
+        {"-9\r", 3, false, -9, "-9\r\n"},
+        {"many\r", 4, false, 0, "many\r\n"},
+        {"\r", 6, false, 0, "\r\n"},
+        {"99999999999999999999\r", 80, false, 999999999999999L, nullptr},
+    };
+    for (auto& c : cases) {
+        script_console_take_screen();
+        script_console_type(c.typed);
+        EXPECT_EQ(read_number(c.max, c.line_end), c.value) << c.typed;
+        if (c.echoed) EXPECT_EQ(script_console_take_screen(), c.echoed) << c.typed;
+    }
 }
 
 TEST_F(terminal, every_line_end_a_terminal_sends_is_one_enter) {

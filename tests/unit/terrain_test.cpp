@@ -1,8 +1,8 @@
 // terrain_test.cpp: what each square does to the caller who enters it: the
 // count of moves, the desert streak, the swamp's cap, Robin Hood, the mountain
 // potions, the fast plains, the patrol, knights for hire, rivals, the old man.
+#include "kit/kingdoms.h"
 #include "roads/roads.h"
-#include "unit/roads_kingdom.h"
 #include "war/war.h"
 #include "world/calendar.h"
 #include "world/counties.h"

@@ -1,8 +1,8 @@
 // text_files_test.cpp: narration blocks by key, whole text files, the help
 // viewer, and the fatal exits when the data is missing.
 #include "call/call.h"
+#include "kit/in_kingdom.h"
 #include "term/term.h"
-#include "unit/in_kingdom.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // the moves and the parting words of a contract, and the contract's record
 // appended whole to the thugs file.
 #include "intrigue/intrigue.h"
-#include "unit/intrigue_kingdom.h"
+#include "kit/kingdoms.h"
 #include "world/thugs.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 // purses, passes that do not count, the run of defeats that ends the day,
 // the twelfth joust, the two listings and the missing joust file.
 #include "contests/contests.h"
-#include "unit/market_kingdom.h"
+#include "kit/kingdoms.h"
 
 #include <cstdint>
 

@@ -6,9 +6,9 @@
 #include "door/command_line.h"
 #include "door/door.h"
 #include "door/drop_lines.h"
+#include "kit/in_kingdom.h"
 #include "platform/console.h"
 #include "serial/serial.h"
-#include "unit/in_kingdom.h"
 
 #include <cstring>
 #include <vector>

@@ -5,11 +5,11 @@
 // the caller go.
 #include "call/call.h"
 #include "door/door.h"
+#include "kit/in_kingdom.h"
+#include "kit/pty_line.h"
 #include "platform/line.h"
 #include "platform/line_codes.h"
 #include "serial/serial.h"
-#include "unit/in_kingdom.h"
-#include "unit/pty_line.h"
 
 #include <cstdlib>
 #include <pty.h>

@@ -1,8 +1,8 @@
 // tv2edit_test.cpp: the sysop's tool: the shipped kingdom it lays out (read
 // back with the game's own load), its refusal to overwrite, the faults its
 // check names, and its listings.
-#include "run_command.h"
-#include "unit/in_kingdom.h"
+#include "kit/in_kingdom.h"
+#include "kit/run_command.h"
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/monarchs.h"

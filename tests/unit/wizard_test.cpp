@@ -1,8 +1,8 @@
 // wizard_test.cpp: the warlock's test: declined, failed at the first riddle,
 // the amulet given (or refused as a second), the maze won or lost, and the
 // riddle file missing or too short.
+#include "kit/kingdoms.h"
 #include "roads/roads.h"
-#include "unit/intrigue_kingdom.h"
 #include "world/calendar.h"
 
 namespace {

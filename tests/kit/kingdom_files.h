@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,14 @@ inline std::string shipped_messages(const std::string& folder) {
 // Every whole record of the users file at `path`, in file order.
 inline std::vector<player_record> read_users_file(const std::string& path) {
     return records_in_file<player_record>(path, read_player);
+}
+
+// The record of the noble the BBS knows as `bbs_name` in the users file at
+// `path`; none when the file does not hold him.
+inline std::optional<player_record> user_named(const std::string& path, const std::string& bbs_name) {
+    for (const player_record& p : read_users_file(path))
+        if (bbs_name == p.bbs_name) return p;
+    return std::nullopt;
 }
 
 // Writes the records as a users file.

@@ -1,0 +1,342 @@
+// sysop_tools_session_test.cpp: the sysop's kingdom commands on a kingdom
+// played by whole calls: the nobles listed, one mended and a bad value refused
+// with every file as it was, a noble deleted with the contract and the court
+// case that named him, the idle purged but never the monarch, a season ended
+// into the hall of fame keeping the sysop's own words, bulletins on a fresh
+// kingdom, a new map and new questions; and each of them kept out while a
+// caller holds the kingdom.
+#include "justice/justice.h"
+#include "kit/run_in.h"
+#include "session/arrival_steps.h"
+#include "session/road_steps.h"
+#include "world/fame.h"
+#include "world/thugs.h"
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+env_list on(const char* date) { return {{"TV2_DATE", date}, {"TV2_CLOCK_SCALE", "20"}}; }
+
+const char* const GRIEVANCE[4] = {"He hath trampled my turnips", "and laughed as he rode on,", "leaving mud",
+                                  "upon my best cloak."};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+class sysop_tools : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(k.lay_out());
+        player_record king = as_pendragon(users(k).at(0), "12/22/26");
+        player_record john = noble_seen("JOHN DOE", "John Doe", FLAG_MALE, "12/10/26");
+        john.gold = 800;
+        player_record jane = noble_seen("JANE ROE", "Jane Roe", 0, "12/22/26");
+        jane.gold = 600;
+        write_users_file(k.path("tv2/users.tvl"), {king, john, jane});
+    }
+    // Lady Jane's call: a cutpurse hired against John Doe, then a grievance
+    // against him laid before the court.
+    void janes_call_against_john() {
+        k.write_dorinfo("JANE", "ROE");
+        session s(k.dir, {}, on("12/22/2026"));
+        ASSERT_TRUE(press_on_until(s, "Enter your selection : "));
+        s.type("h");
+        ASSERT_TRUE(s.expect("(L)eft, (R)ight, or (E)xit? : "));
+        s.type("r");
+        ASSERT_TRUE(s.expect("Dost thou accept, m'Lady?  "));
+        s.type("y");
+        ASSERT_TRUE(s.expect("lest I lose my nerve."));
+        s.type("John Doe\r");
+        for (const char* move : {"5\r", "9\r"}) {
+            ASSERT_TRUE(s.expect("Select the move for attempt #"));
+            s.type(move);
+        }
+        ASSERT_TRUE(s.expect("We'll deliver them personal-like."));
+        s.type("Thy purse is mine.\r");
+        ASSERT_TRUE(press_on_until(s, "Enter your selection : "));
+        s.type("g");
+        ASSERT_TRUE(s.expect("Whom dost thou accuse before this court?"));
+        s.type("lord john doe\r");
+        ASSERT_TRUE(s.expect("Now state thy grievance."));
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(s.expect(std::string(1, char('1' + i)) + ": "));
+            s.type(std::string(GRIEVANCE[i]) + "\r");
+        }
+        ASSERT_TRUE(s.expect("Is this okay? "));
+        s.type("y");
+        ASSERT_TRUE(press_on_until(s, "Enter your selection : "));
+        leave(s);
+    }
+    ran tool(const std::string& args, const char* date = "12/30/2026") {
+        return run_in(k.dir, std::string("TV2_DATE=") + date + " " + TV2EDIT_BINARY + " " + args);
+    }
+    std::vector<thug_record> contracts() { return records_in_file<thug_record>(k.path("tv2/thugs.tvl"), read_thug_record); }
+    std::vector<docket_record> docket() { return records_in_file<docket_record>(k.path("tv2/docket.tvl"), read_docket); }
+    std::string names() {
+        std::string out;
+        for (const player_record& p : users(k)) out += std::string(p.game_name) + ";";
+        return out;
+    }
+    kingdom k;
+};
+
+TEST_F(sysop_tools, nobles_listed_mended_and_a_bad_value_refused_with_nothing_written) {
+    janes_call_against_john();
+    ran list = tool("players .");
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("  1* King Arthur Pendragon"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("Lord John Doe                        JOHN DOE"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("  3  Lady Jane Roe"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("12/22/26"), std::string::npos);
+    EXPECT_NE(list.out.find("3 nobles"), std::string::npos);
+
+    ran shown = tool("player . 'jane roe'");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    for (const char* line : {"bbs_name=JANE ROE\n", "title=Lady Jane Roe\n", "gold=400\n", "sex=female\n", "monarch=no\n"})
+        EXPECT_NE(shown.out.find(line), std::string::npos) << line << shown.out;
+
+    ran edit = tool("player . 'JOHN DOE' gold=1234 location=b3 potions=7 day_mark=yes");
+    ASSERT_EQ(edit.status, 0) << edit.err;
+    player_record john = users(k).at(1);
+    EXPECT_EQ(john.gold, 1234);
+    EXPECT_STREQ(john.location, "B3");
+    EXPECT_EQ(john.potions, 7);
+    EXPECT_TRUE(john.flags & FLAG_DAY_MARK);
+
+    std::string users_before = k.read_file("tv2/users.tvl"), map_before = k.read_file("tv2/counties.tvl");
+    struct refused {
+        const char* edit;
+        int status;
+        const char* told;
+    } cases[] = {
+        {"gold=-5", 1, "gold=-5: a count cannot be negative; nothing was written"},
+        {"location=5A", 1, "location=5A: is no square of the map (A0 to Z9)"},
+        {"location=M55", 1, "is no square of the map"},
+        {"knights=70000", 1, "knights=70000: is no whole number from 0 to 65535"},
+        {"monarch=yes", 1, "King Arthur Pendragon already wears the crown"},
+        {"game_name=Jane\\ Roe", 1, "users.tvl record 2"},
+        {"gold=5 vault=-1", 1, "vault=-1"},
+        {"wealth=9", 2, "wealth=9 is no field that can be set"},
+    };
+    for (const refused& c : cases) {
+        SCOPED_TRACE(c.edit);
+        ran r = tool(std::string("player . 'john doe' ") + c.edit);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(k.read_file("tv2/users.tvl"), users_before);
+        EXPECT_EQ(k.read_file("tv2/counties.tvl"), map_before);
+        EXPECT_FALSE(k.exists("tv2/world.cmt"));
+    }
+    EXPECT_EQ(tool("player . 'Percival'").status, 1);
+
+    // The door plays the mended noble as the tool left him.
+    k.write_dorinfo("JOHN", "DOE");
+    session s(k.dir, {}, on("12/30/2026"));
+    ASSERT_TRUE(press_on_until(s, "Thou art at B3"));
+    s.signal(SIGHUP);
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST_F(sysop_tools, a_deleted_noble_takes_his_contract_and_court_case_and_the_monarch_stays) {
+    janes_call_against_john();
+    ASSERT_EQ(contracts().size(), 1u);
+    ASSERT_EQ(docket().size(), 1u);
+    EXPECT_STREQ(contracts()[0].victim, "John Doe");
+
+    std::string before = k.read_file("tv2/users.tvl");
+    ran crowned = tool("delete . 'Arthur Pendragon'");
+    EXPECT_EQ(crowned.status, 1);
+    EXPECT_NE(crowned.err.find("wears the crown and cannot be deleted; tv2edit crown DIR NAME"), std::string::npos)
+        << crowned.err;
+    EXPECT_EQ(k.read_file("tv2/users.tvl"), before);
+
+    ran gone = tool("delete . 'lord john doe'");
+    ASSERT_EQ(gone.status, 0) << gone.err;
+    EXPECT_NE(gone.out.find("Deleted Lord John Doe (JOHN DOE)."), std::string::npos) << gone.out;
+    EXPECT_NE(gone.out.find("1 contracts, 1 cases on the docket"), std::string::npos) << gone.out;
+    EXPECT_EQ(names(), "Arthur Pendragon;Jane Roe;");
+    EXPECT_TRUE(contracts().empty());
+    EXPECT_TRUE(docket().empty());
+    EXPECT_EQ(tool("check .").status, 0);
+
+    // The king holds his court with nothing before it, and Jane plays on.
+    k.write_dorinfo("JANE", "ROE");
+    session s(k.dir, {}, on("12/23/2026"));
+    ASSERT_TRUE(press_on_until(s, "Enter your selection : "));
+    leave(s);
+    EXPECT_EQ(names(), "Arthur Pendragon;Jane Roe;");
+}
+
+TEST_F(sysop_tools, the_idle_are_purged_but_never_the_monarch) {
+    janes_call_against_john();
+    // On 12/30 John was last seen 20 days before, Jane and the king 8.
+    ran none = tool("purge . --idle 21");
+    EXPECT_EQ(none.status, 0);
+    EXPECT_NE(none.out.find("No noble has been away 21 days or more."), std::string::npos) << none.out;
+    ran dry = tool("purge . --idle 8 --dry-run");
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_NE(dry.out.find("Would delete Lord John Doe (JOHN DOE), last seen 12/10/26."), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("Would delete Lady Jane Roe"), std::string::npos);
+    EXPECT_EQ(dry.out.find("Arthur"), std::string::npos);
+    EXPECT_EQ(names(), "Arthur Pendragon;John Doe;Jane Roe;");
+    ran purged = tool("purge . --idle 8");
+    ASSERT_EQ(purged.status, 0) << purged.err;
+    EXPECT_EQ(names(), "Arthur Pendragon;");
+    EXPECT_TRUE(contracts().empty());
+    EXPECT_TRUE(docket().empty());
+    EXPECT_EQ(tool("purge . --idle -3").status, 2);
+    EXPECT_EQ(tool("purge .").status, 2);
+}
+
+TEST_F(sysop_tools, a_season_goes_into_the_hall_of_fame_keeping_the_sysops_words) {
+    janes_call_against_john();
+    std::string intro = k.read_file("tv2/intro.tvl") + "Hail, travellers of the Rusty Lantern BBS!\n";
+    k.write_file("tv2/intro.tvl", intro);
+    k.write_file("tv2/league/league.cfg", "league 7\nboard 2\n");
+    std::string note = k.read_file("tv2/tv2note.tvl");
+    ran ended = tool("season .");
+    ASSERT_EQ(ended.status, 0) << ended.err;
+
+    std::vector<fame_season> hall = parse_fame(k.read_file("tv2/fame.tsv"));
+    ASSERT_EQ(hall.size(), 1u);
+    EXPECT_EQ(hall[0].number, 1);
+    EXPECT_EQ(hall[0].ended_on, "12/30/26");
+    EXPECT_EQ(hall[0].monarch, "King Arthur Pendragon");
+    ASSERT_EQ(hall[0].nobles.size(), 3u);
+    EXPECT_EQ(hall[0].nobles[0].title, "King Arthur Pendragon");   // the pecking order: the crown first
+    std::string fame = k.read_file("tv2fame.txt");
+    EXPECT_NE(fame.find("Season 1, ended 12/30/26, in the reign of King Arthur Pendragon\r\n"), std::string::npos) << fame;
+    EXPECT_NE(fame.find("Lady Jane Roe"), std::string::npos);
+    EXPECT_NE(k.read_file("tv2fame.ans").find("\033["), std::string::npos);
+
+    // The new season: the shipped king alone, nothing of the old game, the
+    // sysop's words and the league's settings as he left them.
+    EXPECT_EQ(names(), "Arthur the Impotent;");
+    EXPECT_FALSE(k.exists("tv2/thugs.tvl"));
+    EXPECT_FALSE(k.exists("tv2/docket.tvl"));
+    EXPECT_EQ(k.read_file("tv2/intro.tvl"), intro);
+    EXPECT_EQ(k.read_file("tv2/tv2note.tvl"), note);
+    EXPECT_EQ(k.read_file("tv2/league/league.cfg"), "league 7\nboard 2\n");
+    std::string stats = k.read_file("tv2stats.txt");
+    EXPECT_NE(stats.find("King Arthur the Impotent"), std::string::npos) << stats;
+    EXPECT_EQ(stats.find("Jane"), std::string::npos);
+
+    // A second season is numbered after the first, and both stay in the hall.
+    ASSERT_EQ(tool("season .", "6/30/2027").status, 0);
+    hall = parse_fame(k.read_file("tv2/fame.tsv"));
+    ASSERT_EQ(hall.size(), 2u);
+    EXPECT_EQ(hall[1].number, 2);
+    EXPECT_EQ(hall[1].monarch, "");   // the placeholder reigned all season
+    fame = k.read_file("tv2fame.txt");
+    EXPECT_LT(fame.find("Season 2"), fame.find("Season 1"));
+
+    // The door plays the new season with the sysop's own intro.
+    k.write_dorinfo("JANE", "ROE");
+    session s(k.dir, {}, on("6/30/2027"));
+    ASSERT_TRUE(s.expect("Hail, travellers of the Rusty Lantern BBS!"));
+    s.signal(SIGHUP);
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST_F(sysop_tools, bulletins_and_listings_on_a_fresh_kingdom) {
+    kingdom fresh;
+    ASSERT_TRUE(fresh.lay_out());
+    ran made = run_in(fresh.dir, std::string("TV2_DATE=12/30/2026 ") + TV2EDIT_BINARY + " bulletins .");
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(fresh.read_file("tv2stats.txt").find("King Arthur the Impotent"), std::string::npos);
+    EXPECT_NE(fresh.read_file("tv2stats.ans").find("\033["), std::string::npos);
+    for (const char* kind : {"monarchs", "thugs", "docket", "judgment", "penalties", "messages"}) {
+        ran listed = run_in(fresh.dir, std::string(TV2EDIT_BINARY) + " dump " + kind + " .");
+        EXPECT_EQ(listed.status, 0) << kind << listed.err;
+        EXPECT_EQ(listed.out, "") << kind;
+    }
+}
+
+TEST_F(sysop_tools, a_new_map_waits_for_nobles_on_squares_it_changes_and_new_questions_are_checked) {
+    janes_call_against_john();
+    ASSERT_EQ(tool("player . 'jane roe' location=A0").status, 0);
+    std::string shipped = source_file("data/map/kingdom.txt");
+    k.write_file("forest.txt", replaced(shipped, "0   mmmmmmmmmc", "0   fmmmmmmmmc"));
+    k.write_file("broken.txt", replaced(shipped, "0   mmmmmmmmmc", "0   qmmmmmmmmc"));
+    std::string users_before = k.read_file("tv2/users.tvl"), map_before = k.read_file("tv2/counties.tvl");
+
+    ran bad = tool("map . broken.txt");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("broken.txt line "), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("no terrain is called 'q'"), std::string::npos) << bad.err;
+    ran held = tool("map . forest.txt");
+    EXPECT_EQ(held.status, 1);
+    EXPECT_NE(held.err.find("Lady Jane Roe at A0"), std::string::npos) << held.err;
+    EXPECT_EQ(k.read_file("tv2/users.tvl"), users_before);
+    EXPECT_EQ(k.read_file("tv2/counties.tvl"), map_before);
+
+    ran forced = tool("map . forest.txt --force");
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(forced.out.find("Moved to Camelot: Lady Jane Roe at A0."), std::string::npos) << forced.out;
+    EXPECT_STREQ(users(k).at(2).location, "M5");
+    counties_file map = read_counties_file(k.path("tv2/counties.tvl"));
+    EXPECT_EQ(map.counties[size_t(map.index_of("A0"))].terrain, 3);   // forest now
+    EXPECT_EQ(k.read_file("tv2/map.txt"), k.read_file("forest.txt"));
+    EXPECT_EQ(tool("check .").status, 0);
+    // The next season is laid out on the sysop's map.
+    ASSERT_EQ(tool("season .").status, 0);
+    map = read_counties_file(k.path("tv2/counties.tvl"));
+    EXPECT_EQ(map.counties[size_t(map.index_of("A0"))].terrain, 3);
+
+    std::string questions = source_file("data/question/questions.txt");
+    k.write_file("riddles.txt", replaced(questions, "How many legs hath a horse?              | 4",
+                                         "How many legs hath a spider?             | 8"));
+    k.write_file("bad_riddles.txt", questions + "A riddle without its answer\n");
+    std::string question_file = k.read_file("tv2/question.tvl");
+    ran refused = tool("questions . bad_riddles.txt");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("bad_riddles.txt line "), std::string::npos) << refused.err;
+    EXPECT_EQ(k.read_file("tv2/question.tvl"), question_file);
+    ran asked = tool("questions . riddles.txt");
+    ASSERT_EQ(asked.status, 0) << asked.err;
+    EXPECT_NE(k.read_file("tv2/question.tvl").find("How many legs hath a spider?"), std::string::npos);
+    EXPECT_EQ(tool("check .").status, 0);
+}
+
+// While a caller holds the kingdom every command that reads or changes it
+// gives up at once with status 3 and touches nothing; told to wait, one runs
+// as soon as the call is over.
+TEST_F(sysop_tools, every_command_keeps_out_while_a_call_holds_the_kingdom) {
+    k.write_file("forest.txt", source_file("data/map/kingdom.txt"));
+    k.write_file("riddles.txt", source_file("data/question/questions.txt"));
+    k.write_dorinfo("JANE", "ROE");
+    session s(k.dir, {}, on("12/22/2026"));
+    ASSERT_TRUE(press_on_until(s, "Enter your selection : "));
+    std::string users_before = k.read_file("tv2/users.tvl");
+    for (const char* command : {"players .", "player . 'jane roe'", "player . 'jane roe' gold=1", "delete . 'john doe'",
+                                "purge . --idle 1", "crown . 'john doe'", "season .", "bulletins .",
+                                "map . forest.txt", "questions . riddles.txt"}) {
+        SCOPED_TRACE(command);
+        ran r = tool(std::string(command) + " --wait 0");
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find("a caller is in the kingdom"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(k.read_file("tv2/users.tvl"), users_before);
+    EXPECT_FALSE(k.exists("tv2/fame.tsv"));
+
+    ran waited{};
+    std::thread sysop([&] { waited = tool("player . 'john doe' gold=4321 --wait 60"); });
+    s.type("x");
+    EXPECT_EQ(s.wait_exit(), 0);
+    sysop.join();
+    EXPECT_EQ(waited.status, 0) << waited.err;
+    EXPECT_EQ(users(k).at(1).gold, 4321);
+    EXPECT_STREQ(users(k).at(1).bbs_name, "JOHN DOE");
+}
