@@ -4,9 +4,9 @@
 // chronicle; then the chronicle read against the bulletins, the nobles' maps
 // and the history file, checked by tidy, and opened in headless Chromium at a
 // desktop's width and a phone's.
-#include "kingdom_files.h"
+#include "kit/kingdom_files.h"
+#include "kit/run_command.h"
 #include "messages/messages.h"
-#include "run_command.h"
 #include "session/arrival_steps.h"
 #include "session/road_steps.h"
 #include "session/session.h"
