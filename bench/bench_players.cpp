@@ -14,6 +14,7 @@
 #include "world/rankings.h"
 #include "world/world_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,13 +23,14 @@
 
 namespace {
 
-// A name of exactly 30 characters: the stem, then the number, then letters.
+// A name of exactly 30 characters, each number its own: the stem cut or
+// padded with letters to 27, then the number.
 std::string name30(const char* stem, int number) {
-    char s[64];
-    std::snprintf(s, sizeof s, "%s %02d", stem, number);
-    std::string out(s);
-    while (out.size() < 30) out += "abcdefghij"[out.size() % 10];
-    return out.substr(0, 30);
+    std::string out(stem);
+    while (out.size() < 27) out += "abcdefghij"[out.size() % 10];
+    char n[8];
+    std::snprintf(n, sizeof n, " %02d", number % 100);
+    return out.substr(0, 27) + n;
 }
 
 std::string upper(std::string s) {
@@ -156,6 +158,14 @@ double cpu_per_key(const std::string& dir, int rounds, const std::vector<const c
     return cpu / double(keys);
 }
 
+// The users files a load set aside as damaged, beside the kingdom.
+std::vector<std::string> damaged_files_in(const std::string& dir) {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(dir + "/tv2"))
+        if (e.path().filename().string().rfind("users.damaged", 0) == 0) found.push_back(e.path().string());
+    return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,6 +187,12 @@ int main(int argc, char** argv) {
         dirs.push_back(dir);
     }
     pecking_order_in_process(court_of(55, shipped_king));
+    auto nobles_in = [&](const std::string& dir) {
+        std::vector<std::string> names;
+        for (const player_record& p : read_users_file(dir + "/tv2/users.tvl")) names.push_back(p.bbs_name);
+        std::sort(names.begin(), names.end());
+        return int(std::unique(names.begin(), names.end()) - names.begin());
+    };
 
     // Each run plays every size once, in an order that turns with the run:
     // the pecking order and the rulers alone, then a round of everyday keys
@@ -200,6 +216,14 @@ int main(int argc, char** argv) {
                 ratio[i].push_back(got[i] / got[0]);
             }
         }
+        // What was measured is a court of that many nobles, each his own, that
+        // the door kept whole.
+        for (size_t i = 0; i < count; ++i)
+            if (nobles_in(dirs[i]) != sizes[i] || !damaged_files_in(dirs[i]).empty()) {
+                std::printf("the kingdom of %d players holds %d distinct nobles after the runs%s: no figure\n",
+                            sizes[i], nobles_in(dirs[i]), damaged_files_in(dirs[i]).empty() ? "" : " and set some aside");
+                return 1;
+            }
         std::printf("door CPU per key in Camelot, %s, %d runs of %s\n", kind.what, runs, door_binary());
         for (size_t i = 0; i < count; ++i)
             std::printf("  %2d players: %7.1f us per key, %.2fx of 2 players (goal 1.1x)\n", sizes[i],

@@ -120,7 +120,7 @@ run_result play(bool remote) {
         ::dup2(console.slave, 1);
         ::dup2(console.slave, 2);
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
-        ::execl(TV2_BINARY, TV2_BINARY, (char*)nullptr);
+        ::execl(door_binary(), door_binary(), (char*)nullptr);
         ::_exit(127);
     }
     // What the caller sees is read first: the console, or the line he calls on.
@@ -175,8 +175,8 @@ int main(int argc, char** argv) {
     }
     if (keys == 0 || local <= 0) return 1;
     double per_local = local / rounds / keys, per_remote = remote / rounds / keys;
-    std::printf("CPU per key over %d keys, %d rounds: local %.3f ms, remote %.3f ms\n", keys,
-                rounds, per_local, per_remote);
+    std::printf("CPU per key over %d keys, %d rounds of %s: local %.3f ms, remote %.3f ms\n", keys,
+                rounds, door_binary(), per_local, per_remote);
     std::printf("remote/local: %.2fx (goal <= 1.5x)\n", per_remote / per_local);
     return 0;
 }

@@ -112,6 +112,7 @@ struct pty_run {
     int master = -1;
     std::string out;
     size_t mark = 0;
+    rusage use{};   // the whole run's, once end() has reaped it
 
     // Waits up to ms for output and takes what came; false when none did.
     bool read_some(int ms) {
@@ -149,7 +150,6 @@ struct pty_run {
     double end() {
         ::kill(pid, SIGHUP);
         int status = 0;
-        rusage use{};
         // Whatever it still writes is read, so that it never blocks on a full pty.
         for (;;) {
             pid_t done = ::wait4(pid, &status, WNOHANG, &use);
@@ -163,6 +163,10 @@ struct pty_run {
         }
         ::close(master);
         return double(use.ru_maxrss) / 1024.0;   // ru_maxrss is in KiB on Linux
+    }
+    // The CPU (user and system) the whole run took, once end() has reaped it.
+    double total_cpu_ms() const {
+        return (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
     }
 };
 

@@ -31,8 +31,9 @@ void cutpurse_strike();
 void thieves_den();
 // A contract against the other noble called `typed_name` (case aside):
 // band_size highwaymen, or a cutpurse for 0. The hirer chooses the two moves
-// into `moves`. False when nobody was hired (no such noble, or the monarch),
-// after the fee or half of it went back into the caller's purse.
+// into `moves`. The fee is taken here, as the contract goes on file (none when
+// it cannot be written); false when nobody was hired: a name that is nobody's
+// costs half the fee, the monarch's nothing.
 bool write_contract(int band_size, const char* typed_name, int8_t moves[2]);
 // Asks the hirer for the two strike moves (3-19, then up to 20 and after the
 // first) and returns his parting words, cleaned of control characters.

@@ -64,7 +64,8 @@ void hire_highwaymen() {
         press_a_key();
         return;
     }
-    current_player.gold -= n * HIGHWAYMAN_FEE;
+    // The fee changes hands with the contract (write_contract), not before the
+    // questions: a call that ends between them has paid for nothing.
     print_text("\n");
     set_color(3);
     print_text("The biggest, ugliest ruffian counts the money carefully, then turns to you.\n");
@@ -94,7 +95,6 @@ void hire_cutpurse() {
         press_a_key();
         return;
     }
-    current_player.gold -= CUTPURSE_FEE;
     print_text("\n");
     center("Who is this nobleperson thou wouldst have me seek out?");
     center("Do not list their title of Lord or Lady, lest I lose my nerve.");
@@ -138,7 +138,7 @@ bool write_contract(int band_size, const char* typed_name, int8_t moves[2]) {
         print_text("\n");
         print_text("There is no such person, but I will keep half the money for my trouble!");
         // Half of 75 a man, the odd half coin kept: 3 men bring back 112.
-        current_player.gold += band_size > 0 ? band_size * HIGHWAYMAN_FEE / 2 : CUTPURSE_FEE / 2;
+        current_player.gold -= fee - (band_size > 0 ? band_size * HIGHWAYMAN_FEE / 2 : CUTPURSE_FEE / 2);
         press_a_key();
         return false;
     }
@@ -146,7 +146,6 @@ bool write_contract(int band_size, const char* typed_name, int8_t moves[2]) {
         print_text("\n");
         print_text("Away with thee!  Think I be foolish enough to move against royalty?");
         print_text("He throws your money back at you and disappears down the alley.");
-        current_player.gold += fee;
         press_a_key();
         return false;
     }
@@ -162,9 +161,12 @@ bool write_contract(int band_size, const char* typed_name, int8_t moves[2]) {
     t.band_size = int16_t(band_size);
     std::string bytes;
     put_thug_record(bytes, t);
-    // The fee is gone either way: the ruffians drink it whether or not the
-    // clerk of the alley could write the contract down.
-    if (!append_record(std::string(DATA_DIR) + "thugs.tvl", THUG_RECORD_SIZE, bytes))
+    // The fee is paid in the same step as the contract goes on file, so the
+    // call's save keeps both or neither; a contract that cannot be written
+    // costs nothing.
+    if (append_record(std::string(DATA_DIR) + "thugs.tvl", THUG_RECORD_SIZE, bytes))
+        current_player.gold -= fee;
+    else
         log_open_failure("thugs.tvl");
     return true;
 }

@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <thread>
+#include <csignal>
+#include <poll.h>
 
 namespace {
 
@@ -32,10 +33,25 @@ double real_seconds() {
     return d.count() * clock_scale();
 }
 
+// A pause ends at once when the BBS takes the line back: the hang-up signals
+// are held while the mark is read and let in only within the wait itself, so
+// one that comes at any moment, even just before, cuts the pause short.
 void real_pause_ms(int ms) {
     if (ms <= 0) return;
     platform_console_flush();   // what was shown before a pause is seen during it
-    std::this_thread::sleep_for(std::chrono::microseconds(long(ms * 1000.0 / clock_scale())));
+    sigset_t hang_ups, before;
+    sigemptyset(&hang_ups);
+    for (int sig : {SIGHUP, SIGTERM, SIGINT}) sigaddset(&hang_ups, sig);
+    sigprocmask(SIG_BLOCK, &hang_ups, &before);
+    steady::time_point end = steady::now() + std::chrono::microseconds(long(ms * 1000.0 / clock_scale()));
+    while (!platform_hangup_seen()) {
+        steady::duration left = end - steady::now();
+        if (left <= steady::duration::zero()) break;
+        long ns = long(std::chrono::duration_cast<std::chrono::nanoseconds>(left).count());
+        timespec wait{ns / 1000000000L, ns % 1000000000L};
+        ::ppoll(nullptr, 0, &wait, &before);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 const clock_backend real_clock = {real_seconds, real_pause_ms};

@@ -288,6 +288,22 @@ std::string serial_open_failure(int port) {
     return open_failure[port - 1];
 }
 
+int serial_wait_sent(int port, int count, int ms) {
+    open_line* o = find(port);
+    if (!o) return -1;
+    // A held line is watched for the XON, a full one for room, each look no
+    // longer than what is left of the wait.
+    double end = platform_seconds() + ms / 1000.0;
+    for (;;) {
+        hand_over(o->line, o->state);
+        if (o->state.tx.count <= count || o->line.hung_up) return o->state.tx.count;
+        // Whole milliseconds, rounded: a wait on the clock ends at its time.
+        int slice = int((end - platform_seconds()) * 1000.0 + 0.5);
+        if (slice <= 0) return o->state.tx.count;
+        pump(o->line, o->state, false, slice);
+    }
+}
+
 void serial_wait(int port, int ms) {
     open_line* o = find(port);
     if (!o) {

@@ -65,3 +65,8 @@ int serial_probe(int port, unsigned& divisor, unsigned& line_control);
 // ms 0 only moves the bytes. Called by the key wait and the output drains of
 // the terminal layer.
 void serial_wait(int port, int ms);
+// Waits up to ms milliseconds for the transmit queue to come down to `count`
+// bytes, moving bytes meanwhile and watching the line, so that the caller's
+// XON or room on the line is acted on at once; a line gone ends the wait.
+// Answers the bytes still queued. Called by the terminal layer's output holds.
+int serial_wait_sent(int port, int count, int ms);

@@ -22,18 +22,41 @@ constexpr int BUILT_LINE = 95;
 // The watchdogs count whole seconds of the session clock, as the tick clock
 // did: "more than 5 seconds" is a difference of two truncated readings.
 
+// A line that a watchdog has given up on takes no more output: the goodbye
+// of the saving exit goes to the local screen alone, so it cannot stall on the
+// same line and end the call again from within.
+[[noreturn]] void give_up_on_the_line() {
+    log_call_end("The caller's line stalled; the call ended.");
+    door.carrier_gone = true;
+    end_call();
+}
+
+// The BBS has taken the line back (its hang-up signal): no wait for the
+// caller's terminal goes on, and what is still to be shown is for the
+// sysop's screen alone.
+bool line_taken_back() {
+    if (!platform_hangup_seen()) return false;
+    if (!door.carrier_gone) carrier_lost();   // the hang-up goes in the log once
+    door.carrier_gone = true;
+    return true;
+}
+
 // The line's end of every print_text: the caller's screen stays in step with
 // the game; a queue that will not drain to 10 characters in more than 5
-// seconds is a dead line, and the call ends without saving.
+// seconds is a dead line, and the call ends as a hang-up does, saved: what
+// the call already wrote (a contract, a pigeon) and what it cost the caller
+// stand together, and holding XOFF undoes nothing of a call.
 void drain_line() {
     if (serial_tx_queued(door.port) <= 10) return;   // the run's own pump sent it
     int32_t start = now_seconds();
+    // The wait watches the line: the caller's XON, or room on it, goes on at once.
     while (serial_tx_count(door.port) > 10) {
-        serial_wait(door.port, 0);
-        platform_pause_ms(200);
+        serial_wait_sent(door.port, 10, 200);
+        if (line_taken_back()) return;
         if (now_seconds() - start > 5) {
-            log_call_end("The caller's line took no output for 5 seconds; the call ended unsaved.");
-            quit_door();
+            if (!door.leaving) give_up_on_the_line();
+            door.carrier_gone = true;   // the goodbye is lost with the line
+            return;
         }
     }
 }
@@ -84,23 +107,36 @@ void send_built(const char* line, int n) {
     drain_line();
 }
 
-// A line that a watchdog has given up on takes no more output: the goodbye
-// of the saving exit goes to the local screen alone, so it cannot stall on the
-// same line and end the call again from within.
-[[noreturn]] void give_up_on_the_line() {
-    log_call_end("The caller's line stalled; the call ended.");
-    door.carrier_gone = true;
-    end_call();
-}
-
 }  // namespace
 
 void print_text(const char* text) {
     char line[BUILT_LINE + 1];
     int n = 0;
     char previous = 0;
+    const unsigned char mask = door.ansi ? 0xFF : 0x7F;
     for (const char* p = text; *p; ++p) {
-        char c = door.ansi ? *p : char(*p & 0x7F);
+        // A run up to the next newline is copied whole, in the same pieces as
+        // byte by byte; on a 7-bit line a byte that masks to a newline ends it.
+        const char* end = strchrnul(p, '\n');
+        const char* from = p;
+        while (p < end) {
+            if (n == BUILT_LINE) {
+                send_built(line, n);
+                n = 0;
+            }
+            int k = end - p < BUILT_LINE - n ? int(end - p) : BUILT_LINE - n;
+            for (int j = 0; j < k; ++j) line[n + j] = char((unsigned char)p[j] & mask);
+            if (mask != 0xFF)
+                if (const void* nl = std::memchr(line + n, '\n', size_t(k))) {
+                    k = int(static_cast<const char*>(nl) - (line + n));
+                    end = p + k;
+                }
+            n += k;
+            p += k;
+        }
+        if (p > from) previous = line[n - 1];
+        if (!*p) break;
+        char c = char((unsigned char)*p & mask);
         if (c == '\n' && previous != '\r') {
             if (n + 2 > BUILT_LINE) {
                 send_built(line, n);
@@ -217,8 +253,8 @@ void clear_screen() {
     for (const char* p = clear + (taken > 0 ? taken : 0); *p; ++p) {
         if (serial_tx_count(door.port) > 100)
             while (serial_tx_count(door.port) >= 80 && now - start < 6) {
-                serial_wait(door.port, 0);
-                platform_pause_ms(10);
+                serial_wait_sent(door.port, 79, 10);
+                if (line_taken_back()) return;
                 now = now_seconds();
             }
         if (now - start > 5 && !door.leaving) give_up_on_the_line();
@@ -228,8 +264,8 @@ void clear_screen() {
             if (now - start > 6 && !door.leaving) give_up_on_the_line();
             if (refused == 0) break;
             if (now - start > 6) break;   // leaving: give up on the stalled line
-            serial_wait(door.port, 0);
-            platform_pause_ms(10);
+            serial_wait_sent(door.port, serial_tx_count(door.port) - 1, 10);
+            if (line_taken_back()) return;
         }
     }
 }
@@ -243,19 +279,21 @@ void send_char(int c) {
         int32_t now;
         do {
             now = now_seconds();
-            serial_wait(door.port, 0);
-            platform_pause_ms(200);
-            if (serial_tx_count(door.port) < 80) break;
+            int left = serial_wait_sent(door.port, 79, 200);
+            if (line_taken_back()) return;
+            if (left < 80) break;
         } while (now - start < 10);
         if (now - start > 9) give_up_on_the_line();
     }
     while (serial_send(door.port, c & mask) != 0) {
         carrier_lost();   // its 2-second confirmation slows the retries on a dead line
+        if (line_taken_back()) return;
         if (now_seconds() - start > 15) {
-            if (door.leaving) return;   // the goodbye is lost with the line
-            give_up_on_the_line();
+            if (!door.leaving) give_up_on_the_line();
+            door.carrier_gone = true;   // the goodbye is lost with the line
+            return;
         }
-        serial_wait(door.port, 0);
-        platform_pause_ms(50);
+        int queued = serial_tx_count(door.port);
+        serial_wait_sent(door.port, queued - 1, 50);   // until one byte has gone
     }
 }

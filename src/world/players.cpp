@@ -61,7 +61,12 @@ noble_title player_title(const player_record& r) {
     noble_title out;
     bool male = (r.flags & FLAG_MALE) != 0;
     const char* word = is_monarch(r) ? (male ? "King " : "Queen ") : (male ? "Lord " : "Lady ");
-    std::snprintf(out.text, sizeof out.text, "%s%s", word, r.game_name);
+    // Put together by hand: the pecking order asks for one a line.
+    size_t w = std::strlen(word), g = strnlen(r.game_name, sizeof r.game_name);
+    if (w + g >= sizeof out.text) g = sizeof out.text - 1 - w;
+    std::memcpy(out.text, word, w);
+    std::memcpy(out.text + w, r.game_name, g);
+    out.text[w + g] = 0;
     return out;
 }
 

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 int pecking_order(player_record** order, rank_stats* stats) {
     rank_players(order, stats);
@@ -46,24 +45,67 @@ const char* without_newlines(const char (&name)[N], char (&out)[N]) {
 
 // Whether a noble's game name is his BBS name: asked for every noble each time
 // the roll is shown, and changed only with a name, so each pair of names is
-// compared once a call. A call that somehow meets very many pairs starts over.
-bool alike_names(const char* game, const char* bbs) {
-    static std::unordered_map<std::string, bool> seen;
-    std::string key = std::string(game) + '\n' + bbs;   // no name holds a newline here
-    auto found = seen.find(key);
-    if (found != seen.end()) return found->second;
-    if (seen.size() >= 4096) seen.clear();
-    bool alike = names_match(game, bbs);
-    seen.emplace(std::move(key), alike);
-    return alike;
+// compared once a call. The answer is kept for each record of the roll (the
+// players in file order, the caller last) with the names it was given for.
+struct alike_answer {
+    char game[sizeof player_record::game_name];
+    char bbs[sizeof player_record::bbs_name];
+    bool alike;
+    bool known;
+};
+
+bool alike_names(const player_record& p) {
+    static alike_answer answers[MAX_PLAYERS + 1];
+    size_t slot = &p >= players && &p < players + MAX_PLAYERS ? size_t(&p - players) : MAX_PLAYERS;
+    alike_answer& a = answers[slot];
+    if (a.known && std::memcmp(a.game, p.game_name, sizeof a.game) == 0 &&
+        std::memcmp(a.bbs, p.bbs_name, sizeof a.bbs) == 0)
+        return a.alike;
+    std::memcpy(a.game, p.game_name, sizeof a.game);
+    std::memcpy(a.bbs, p.bbs_name, sizeof a.bbs);
+    char game[sizeof p.game_name];
+    // The BBS name in plain letters, as a kingdom name taken from it reads.
+    a.alike = names_match(without_newlines(p.game_name, game), readable_name(p.bbs_name, false).c_str());
+    a.known = true;
+    return a.alike;
 }
 
-// One line of the roll, "\n" ended, as both the screen and the bulletins show it.
-std::string roll_line(const roll_entry& e) {
-    char line[128];
-    std::snprintf(line, sizeof line, "%-36.36s %c  %6ld      %s      %2u\n", e.title.text, e.alias ? '*' : ' ',
-                  long(e.worth), e.in_camelot ? "In Camelot" : "Questing  ", unsigned(e.cities));
-    return line;
+// `text` cut or padded with spaces to exactly `width` characters.
+char* put_left(char* out, const char* text, int width) {
+    int n = 0;
+    for (; n < width && text[n]; ++n) out[n] = text[n];
+    for (; n < width; ++n) out[n] = ' ';
+    return out + width;
+}
+
+// `v` in decimal, right-aligned in `width` characters (more when it needs them).
+char* put_right(char* out, long v, int width) {
+    char digits[24];
+    int n = 0;
+    unsigned long u = v < 0 ? 0UL - (unsigned long)v : (unsigned long)v;
+    do digits[n++] = char('0' + u % 10);
+    while ((u /= 10) != 0);
+    if (v < 0) digits[n++] = '-';
+    for (int pad = width - n; pad > 0; --pad) *out++ = ' ';
+    while (n > 0) *out++ = digits[--n];
+    return out;
+}
+
+// One line of the roll, "\n" ended, as both the screen and the bulletins show
+// it (the noble's title in 36 columns, the alias mark, the wealth in 6, the
+// situation, the fiefs in 2), put together by hand into `line`; its length.
+int roll_line(const player_record& p, const rank_stats& s, char (&line)[128]) {
+    char* at = line;
+    at = put_left(at, player_title(p).text, 36);
+    *at++ = ' ';
+    *at++ = alike_names(p) ? ' ' : '*';
+    at = put_left(at, "", 2);
+    at = put_right(at, long(s.worth), 6);
+    at = put_left(at, std::strcmp(p.location, "M5") == 0 ? "      In Camelot      " : "      Questing        ", 22);
+    at = put_right(at, long(uint16_t(s.cities)), 2);
+    *at++ = '\n';
+    *at = 0;
+    return int(at - line);
 }
 
 const char* const HEADER = "     PLAYER                (alias=*)   WEALTH      SITUATION     FIEFS\n";
@@ -79,9 +121,10 @@ std::string dos_lines(const std::string& text) {
     return out;
 }
 
-bool bulletins(const roll_entry* roll, int n) {
+bool bulletins(player_record** order, rank_stats* stats, int n) {
     std::string lines;
-    for (int i = 0; i < n && i < BULLETIN_LINES; ++i) lines += roll_line(roll[i]);
+    char line[128];
+    for (int i = 0; i < n && i < 10; ++i) lines.append(line, size_t(roll_line(*order[i], stats[i], line)));
     const char* title = "                                TORVASKEN TOP TEN\n\n";
     std::string ansi = std::string("\n\n") + "\033[0;1;31;40m" + title + "\033[0;1;34;40m" + HEADER +
                        "\033[0;34;40m" + TILDES + "\033[0;1;33;40m" + lines + "\033[0;37;40m" +
@@ -91,7 +134,7 @@ bool bulletins(const roll_entry* roll, int n) {
     return write_bulletin("tv2stats.txt", plain) && ansi_written;
 }
 
-void on_screen(const roll_entry* roll, int n) {
+void on_screen(player_record** order, rank_stats* stats, int n) {
     clear_screen();
     print_text("\n");
     print_text("\n");
@@ -103,8 +146,10 @@ void on_screen(const roll_entry* roll, int n) {
     set_color(1);
     print_text(TILDES);
     set_color(14);
+    char line[128];
     for (int i = 0; i < n; ++i) {
-        print_text(roll_line(roll[i]).c_str());
+        roll_line(*order[i], stats[i], line);
+        print_text(line);
         if (i > 0 && i % 16 == 0) press_a_key();
         set_color(14);
     }
@@ -118,34 +163,34 @@ bool write_bulletin(const char* path, const std::string& text) {
     return replace_file(path, dos_lines(text));
 }
 
+void rankings(bool to_bulletin) {
+    player_record* order[MAX_PLAYERS + 1];
+    rank_stats stats[MAX_PLAYERS + 1];
+    if (to_bulletin) {
+        ranking_bulletins();
+        return;
+    }
+    on_screen(order, stats, pecking_order(order, stats));
+}
+
+bool ranking_bulletins() {
+    player_record* order[MAX_PLAYERS + 1];
+    rank_stats stats[MAX_PLAYERS + 1];
+    return bulletins(order, stats, pecking_order(order, stats));
+}
+
 int royal_roll(roll_entry* out) {
     player_record* order[MAX_PLAYERS + 1];
     rank_stats stats[MAX_PLAYERS + 1];
     int n = pecking_order(order, stats);
     for (int i = 0; i < n; ++i) {
         const player_record& p = *order[i];
-        char game[sizeof p.game_name];
         out[i].who = &p;
         out[i].title = player_title(p);
-        // The BBS name in plain letters, as a kingdom name taken from it reads.
-        out[i].alias = !alike_names(without_newlines(p.game_name, game), readable_name(p.bbs_name, false).c_str());
+        out[i].alias = !alike_names(p);
         out[i].worth = stats[i].worth;
         out[i].in_camelot = std::strcmp(p.location, "M5") == 0;
         out[i].cities = uint16_t(stats[i].cities);
     }
     return n;
-}
-
-void rankings(bool to_bulletin) {
-    roll_entry roll[MAX_PLAYERS + 1];
-    int n = royal_roll(roll);
-    if (to_bulletin)
-        bulletins(roll, n);
-    else
-        on_screen(roll, n);
-}
-
-bool ranking_bulletins() {
-    roll_entry roll[MAX_PLAYERS + 1];
-    return bulletins(roll, royal_roll(roll));
 }

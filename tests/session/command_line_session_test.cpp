@@ -7,11 +7,30 @@
 #include "session/session.h"
 
 #include <cstdio>
+#include <elf.h>
 #include <filesystem>
 #include <regex>
 #include <sys/wait.h>
 
 namespace {
+
+// The kinds of a 64-bit ELF program's segments, read from its program headers.
+std::vector<uint32_t> segment_kinds(const char* program) {
+    std::vector<uint32_t> kinds;
+    std::FILE* f = std::fopen(program, "rb");
+    if (!f) return kinds;
+    Elf64_Ehdr head{};
+    if (std::fread(&head, sizeof head, 1, f) == 1 && head.e_phentsize == sizeof(Elf64_Phdr))
+        for (int i = 0; i < head.e_phnum; ++i) {
+            Elf64_Phdr seg{};
+            if (std::fseek(f, long(head.e_phoff + size_t(i) * sizeof seg), SEEK_SET) != 0 ||
+                std::fread(&seg, sizeof seg, 1, f) != 1)
+                break;
+            kinds.push_back(seg.p_type);
+        }
+    std::fclose(f);
+    return kinds;
+}
 
 size_t lines_in(const std::string& s) {
     size_t n = 0;
@@ -91,6 +110,17 @@ TEST(command_line, make_install_lays_out_the_programs_their_manual_pages_and_the
     ran played = run_in(k.dir + "/game", "sh -c 'printf q | ../usr/bin/torvasken'");
     EXPECT_EQ(played.status, 0);
     EXPECT_NE(played.out.find("Torvasken"), std::string::npos);
+}
+
+// Every call ends by an exception: a program without the sorted table of its
+// frames (a plain -static link) sorts every frame of the binary at the first
+// throw, milliseconds of CPU at the end of every call.
+TEST(command_line, both_programs_give_the_unwinder_the_table_of_their_frames) {
+    for (const char* program : {TV2_BINARY, TV2EDIT_BINARY}) {
+        std::vector<uint32_t> kinds = segment_kinds(program);
+        ASSERT_FALSE(kinds.empty()) << program;
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), uint32_t(PT_GNU_EH_FRAME)), kinds.end()) << program;
+    }
 }
 
 // The README's wrapper as a sysop copies it, his paths put in: a BBS that

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <termios.h>
+#include <thread>
 
 namespace {
 
@@ -260,13 +261,126 @@ TEST_F(gwen_on_com1, idle_she_hears_bells_and_is_let_go_at_about_three_minutes) 
               std::string::npos);
 }
 
-TEST_F(gwen_on_com1, when_she_stalls_the_line_the_call_ends_unsaved) {
-    auto before = k.read_file("tv2/users.tvl");
+// A line held by XOFF ends the call as a hang-up does: saved, so that what
+// the call already wrote and what it cost her stand together.
+TEST_F(gwen_on_com1, when_she_stalls_the_line_the_call_ends_saved) {
     ASSERT_TRUE(call_to_the_menu("20"));
     caller.type("\x13" "r");   // XOFF, then the rulers' list, and never an XON
     EXPECT_EQ(end_of_call(*s), 0);
-    EXPECT_EQ(s->screen().find(GOODBYE), std::string::npos);
-    EXPECT_EQ(k.read_file("tv2/users.tvl"), before);
+    EXPECT_EQ(gwen_last_date(k), "12/22/26");
+    EXPECT_NE(k.read_file("sysmsgs.tv2").find("The caller's line stalled; the call ended."), std::string::npos);
+}
+
+namespace {
+
+// Lady Gwen with 300 gold, who has played today, and John Doe to hire against.
+bool lay_out_a_rivalry(kingdom& k, const char* com) {
+    if (!lay_out_gwen(k)) return false;
+    std::vector<player_record> u = read_users_file(k.path("tv2/users.tvl"));
+    std::strcpy(u[0].last_date, "12/22/26");   // the day has turned already
+    u[1].gold = 300;
+    std::strcpy(u[1].last_date, "12/22/26");
+    u.push_back(make_noble("JOHN DOE", "John Doe", FLAG_MALE));
+    write_users_file(k.path("tv2/users.tvl"), u);
+    k.write_dorinfo("JANE", "DOE", 60, com);
+    return true;
+}
+
+// From the Camelot menu into the den, three highwaymen against John Doe, up
+// to the question of their parting words.
+template <class Caller>
+::testing::AssertionResult hire_three_against_john(Caller& caller, session& s) {
+    std::pair<const char*, const char*> steps[] = {
+        {"h", "(L)eft, (R)ight, or (E)xit? : "},
+        {"l", "How many highwaymen wouldst thou hire at 75 coins apiece?  "},
+        {"3\r", "he snarls.   "},
+        {"john doe\r", "Select the move for attempt #1?  "},
+        {"3\r", "Select the move for attempt #2?  "},
+        {"4\r", "We'll deliver them personal-like."},
+    };
+    for (auto& [keys, answer] : steps) {
+        caller.type(keys);
+        if (!pressing_on_to(answer, caller, s)) return ::testing::AssertionFailure() << "no \"" << answer << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the kingdom holds her contract, and the gold in her purse.
+std::pair<bool, int32_t> contract_and_purse(const kingdom& k) {
+    int32_t gold = -1;
+    for (const player_record& p : read_users_file(k.path("tv2/users.tvl")))
+        if (std::strcmp(p.bbs_name, "JANE DOE") == 0) gold = p.gold;
+    return {!k.read_file("tv2/thugs.tvl").empty(), gold};
+}
+
+}  // namespace
+
+// She hires three highwaymen against John Doe and holds XOFF, as she types
+// their parting words or once the den has said "So be it!": the next call
+// finds the contract on file with her purse lighter by the fee, or neither.
+TEST(remote_call, a_hire_and_its_fee_stand_together_when_she_stalls_the_line) {
+    struct {
+        const char* when;
+        bool after_so_be_it;
+    } cases[] = {{"XOFF before the parting words", false}, {"XOFF after So be it!", true}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        kingdom k;
+        ASSERT_TRUE(lay_out_a_rivalry(k, "COM1"));
+        pty_line caller;
+        session s(k.dir, {}, {{"TV2_COM1", caller.path}, {"TV2_CLOCK_SCALE", "20"}});
+        ASSERT_TRUE(to_the_camelot_menu(caller, s));
+        ASSERT_TRUE(hire_three_against_john(caller, s));
+        if (c.after_so_be_it) {
+            caller.type("Die, knave!\r");
+            ASSERT_TRUE(caller.expect("So be it!"));
+            caller.type("\x13");   // XOFF, and never an XON
+        } else {
+            caller.type("\x13" "Die, knave!\r");
+        }
+        EXPECT_EQ(end_of_call(s), 0);
+        auto [hired, gold] = contract_and_purse(k);
+        EXPECT_EQ(hired, c.after_so_be_it);
+        EXPECT_EQ(gold, hired ? 300 - 3 * 75 : 300);
+    }
+}
+
+// A BBS that kills the door a fifth of a second after its hang-up signal still
+// finds the call saved, whatever the door was waiting on: the den's two-second
+// pause at the sysop's keyboard or on the line, or a line held by XOFF.
+TEST(remote_call, a_kill_a_fifth_of_a_second_after_the_hang_up_finds_the_call_saved) {
+    struct {
+        const char* when;
+        bool remote, in_the_den;
+    } cases[] = {{"the den's pause, at the keyboard", false, true},
+                 {"the den's pause, on the line", true, true},
+                 {"a line held by XOFF", true, false}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        kingdom k;
+        ASSERT_TRUE(lay_out_a_rivalry(k, c.remote ? "COM1" : "COM0"));
+        pty_line line;
+        session s(k.dir, {}, {{"TV2_COM1", line.path}});
+        if (c.remote) {
+            ASSERT_TRUE(to_the_camelot_menu(line, s));
+            ASSERT_TRUE(hire_three_against_john(line, s));
+            line.type(c.in_the_den ? "Die, knave!\r" : "\x13" "Die, knave!\r");
+            if (c.in_the_den) ASSERT_TRUE(line.expect("So be it!"));
+            else line.read(SIZE_MAX, 0.5, 300);
+        } else {
+            ASSERT_TRUE(to_the_camelot_menu(s, s));
+            ASSERT_TRUE(hire_three_against_john(s, s));
+            s.type("Die, knave!\r");
+            ASSERT_TRUE(s.expect("So be it!"));
+        }
+        s.signal(SIGHUP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));   // the BBS's own patience
+        s.signal(SIGKILL);
+        EXPECT_EQ(s.wait_exit(5), 0);
+        EXPECT_EQ(gwen_last_date(k), "12/22/26");
+        // Her words were typed before the hang-up: the contract is made and paid for.
+        EXPECT_EQ(contract_and_purse(k), std::make_pair(true, 300 - 3 * 75));
+    }
 }
 
 TEST(remote_call, a_port_that_cannot_be_opened_is_logged_whatever_names_it) {

@@ -176,6 +176,17 @@ TEST_F(sysop_tools, a_deleted_noble_takes_his_contract_and_court_case_and_the_mo
     ASSERT_TRUE(press_on_until(s, "Enter your selection : "));
     leave(s);
     EXPECT_EQ(names(), "Arthur Pendragon;Jane Roe;");
+
+    // Once the crown has passed, the old king can go.
+    ran passed = tool("crown . 'jane roe'");
+    ASSERT_EQ(passed.status, 0) << passed.err;
+    EXPECT_NE(passed.out.find("Queen Jane Roe wears the crown."), std::string::npos) << passed.out;
+    EXPECT_NE(k.read_file("tv2/monarchs.tvl").find("Queen Jane Roe"), std::string::npos);
+    EXPECT_EQ(read_counties_file(k.path("tv2/counties.tvl")).cities[CAMELOT_INDEX].owner, std::string("Queen Jane Roe"));
+    ASSERT_EQ(tool("delete . 'arthur pendragon'").status, 0);
+    EXPECT_EQ(names(), "Jane Roe;");
+    EXPECT_TRUE(is_monarch(users(k).at(0)));
+    EXPECT_EQ(tool("check .").status, 0);
 }
 
 TEST_F(sysop_tools, the_idle_are_purged_but_never_the_monarch) {
@@ -261,6 +272,14 @@ TEST_F(sysop_tools, bulletins_and_listings_on_a_fresh_kingdom) {
         EXPECT_EQ(listed.status, 0) << kind << listed.err;
         EXPECT_EQ(listed.out, "") << kind;
     }
+    // A name that would drive the sysop's terminal is listed in plain letters.
+    write_users_file(fresh.path("tv2/users.tvl"),
+                     {users(fresh).at(0), noble_seen("MALLORY\033[2J\x9b", "Mallory", FLAG_MALE, "12/29/26")});
+    ran listed = run_in(fresh.dir, std::string(TV2EDIT_BINARY) + " players .");
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("MALLORY[2J"), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out.find('\033'), std::string::npos);
+    EXPECT_EQ(listed.out.find('\x9b'), std::string::npos);
 }
 
 TEST_F(sysop_tools, a_new_map_waits_for_nobles_on_squares_it_changes_and_new_questions_are_checked) {

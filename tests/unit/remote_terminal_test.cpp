@@ -225,15 +225,18 @@ TEST_F(remote_terminal, a_caller_who_hangs_up_at_a_prompt_is_let_go_after_two_se
 }
 
 // The drain gives up once more than 5 whole seconds have passed: the call
-// ends without the goodbye, and nothing reached the held caller.
-TEST_F(remote_terminal, a_caller_who_stalls_the_line_ends_the_call_unsaved) {
+// ends through the saving exit, as a hang-up does, its goodbye on the sysop's
+// screen alone, and nothing more reached the held caller.
+TEST_F(remote_terminal, a_caller_who_stalls_the_line_ends_the_call_saved) {
     script_line_type("\x13");   // XOFF, and never an XON
     int status;
     std::string text(90, 'z');
     EXPECT_EQ(ms_until_the_door_ends([&] { print_text(text.c_str()); }, status), 6000);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(line(), "");
-    EXPECT_FALSE(door.leaving);
+    EXPECT_TRUE(door.leaving);
+    EXPECT_TRUE(door.carrier_gone);
+    EXPECT_EQ(count_of(script_console_screen(), GOODBYE), 1u);
 }
 
 // The stall watchdogs count whole seconds: a line held by XOFF that frees
@@ -268,6 +271,39 @@ TEST_F(remote_terminal, a_held_line_that_frees_itself_in_the_whole_seconds_keeps
             status);
         EXPECT_EQ(status, c.kept ? -1 : 0) << c.release;
         if (c.kept) EXPECT_EQ(line(), std::string(c.print ? 90 : 110, c.print ? 'z' : 'q'));
+    }
+}
+
+// While the caller holds the line the door watches it for his XON and goes
+// on the moment it comes, in the middle of a screen as at its end: no pause
+// of its own before or after.
+TEST_F(remote_terminal, the_door_goes_on_the_moment_the_callers_xon_comes) {
+    struct {
+        bool print;       // print_text of 90 characters, else 110 of send_char
+        double release;   // the caller's XON, on the clock
+    } cases[] = {{true, 0.001}, {true, 0.05}, {true, 1.234}, {false, 0.001}, {false, 0.05}, {false, 3.21}};
+    for (auto& c : cases) {
+        serial_close_all();
+        reset_session();
+        script_clock_start();
+        script_line_start();
+        door.remote = true;
+        door.port = 1;
+        open_port();
+        script_line_type("\x13");   // XOFF
+        script_clock_at(c.release, [] { script_line_type("\x11"); });
+        int status;
+        long took = ms_until_the_door_ends(
+            [&] {
+                if (c.print)
+                    print_text(std::string(90, 'z').c_str());
+                else
+                    for (int i = 0; i < 110; ++i) send_char('q');
+            },
+            status);
+        EXPECT_EQ(status, -1) << c.release;
+        EXPECT_EQ(took, std::lround(c.release * 1000)) << c.print << " " << c.release;
+        EXPECT_EQ(line(), std::string(c.print ? 90 : 110, c.print ? 'z' : 'q'));
     }
 }
 

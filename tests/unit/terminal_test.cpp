@@ -28,6 +28,27 @@ TEST_F(terminal, print_text_masks_to_seven_bits_without_ansi) {
     EXPECT_EQ(script_console_take_screen(), "\xE9");
 }
 
+// Runs of text are copied whole: the bytes that mask to a line feed or a
+// carriage return on a 7-bit line still count as such, on both sides of the
+// built line's length.
+TEST_F(terminal, masked_line_ends_count_as_line_ends_on_a_seven_bit_line) {
+    std::string long_run(94, 'x');
+    struct { bool ansi; std::string in, out; } cases[] = {
+        {false, "a\x8A" "b", "a\r\nb"},
+        {false, "a\x8D\nb", "a\r\nb"},
+        {false, "\x8A\x8A", "\r\n\r\n"},
+        {true, "a\x8A" "b\n", "a\x8A" "b\r\n"},
+        {false, long_run + "\x8A" + long_run + "y\x8A", long_run + "\r\n" + long_run + "y\r\n"},
+        {true, long_run + "\n" + long_run + "y\n", long_run + "\r\n" + long_run + "y\r\n"},
+    };
+    for (auto& c : cases) {
+        door.ansi = c.ansi;
+        script_console_take_screen();
+        print_text(c.in.c_str());
+        EXPECT_EQ(script_console_take_screen(), c.out) << c.in;
+    }
+}
+
 TEST_F(terminal, long_text_is_sent_whole_in_several_lines) {
     std::string text(300, 'x');
     text += "\n";

@@ -2,6 +2,7 @@
 // is one to fifteen, the fee kept or returned for a name that will not do,
 // the moves and the parting words of a contract, and the contract's record
 // appended whole to the thugs file.
+#include "faults/file_faults.h"
 #include "intrigue/intrigue.h"
 #include "kit/kingdoms.h"
 #include "world/thugs.h"
@@ -95,6 +96,18 @@ TEST_F(thieves_den_test, a_band_of_three_is_hired_against_a_rival) {
     EXPECT_STREQ(t.hired_on, "12/22/26");
     EXPECT_STREQ(t.hirer, "Lord Galahad");
     EXPECT_STREQ(t.parting_words, "[5mDie, knave!");
+}
+
+// The fee changes hands only with the contract on file: a contract that
+// cannot be written costs nothing.
+TEST_F(thieves_den_test, a_contract_that_cannot_be_written_costs_nothing) {
+    script_console_start("l3\rjohn doe\r5\r6\rDie, knave!\r");
+    fail_next_writes(1);
+    thieves_den();
+    faults_off();
+    EXPECT_TRUE(shown("So be it!"));
+    EXPECT_EQ(current_player.gold, 300);
+    EXPECT_TRUE(contracts().empty());
 }
 
 // A thugs file cut off within a record is cut back to its whole records

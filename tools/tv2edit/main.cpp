@@ -32,6 +32,15 @@ struct command_help {
     const char* text;
 };
 const command_help COMMAND_HELP[] = {
+    {"league", "tv2edit league init DIR --league N --board N --name NAME --address Z:N/N\n"
+               "                   --inbound PATH --outbound PATH [--force]\n"
+               "  writes DIR/tv2/league.cfg for this board\n"
+               "tv2edit league keygen DIR [--force]\n"
+               "  makes this board's signing key pair\n"
+               "tv2edit league export DIR [--wait SECONDS]\n"
+               "tv2edit league import DIR [--wait SECONDS]\n"
+               "  the nightly packets out and in (waiting an hour for a caller by default)\n"
+               "  example: tv2edit league export /bbs/doors/tv2 --wait 600\n"},
     {"players", "tv2edit players DIR [--wait SECONDS]\n"
                 "  One line a noble: number (* the monarch), title and name, BBS name, square,\n"
                 "  knights, gold, vault, last call.\n"

@@ -8,6 +8,7 @@
 #include "messages/messages.h"
 #include "platform/files.h"
 #include "term/kit.h"
+#include "term/letters.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/counties.h"
@@ -23,15 +24,8 @@
 
 namespace {
 
-// A name as the sysop's terminal may show it: no control byte gets through.
-std::string shown(const char* text) {
-    std::string out;
-    for (const char* p = text; *p; ++p) {
-        unsigned char c = (unsigned char)*p;
-        out += c < 0x20 || c == 0x7F ? '?' : char(c);
-    }
-    return out;
-}
+// A name as the sysop's terminal may show it: plain letters, no control byte.
+std::string shown(const char* text) { return readable_name(text, false); }
 
 int usage_of(const char* line) {
     std::fprintf(stderr, "usage: %s\n", line);
@@ -265,6 +259,7 @@ int delete_nobles(const std::vector<player_record*>& gone) {
     return 0;
 }
 
+const char* const PLACEHOLDER_KING = "Arthur the Impotent";
 const char* const CROWN_HINT = "tv2edit crown DIR NAME passes the crown to another noble first";
 
 }  // namespace
@@ -368,8 +363,10 @@ int crown_command(int argc, char** argv) {
     if (!heir) return 1;
     if (is_monarch(*heir)) return tool_fault(shown(player_title(*heir).text) + " wears the crown already");
     // As a change of monarch in the game: the flag moves, Camelot is held in
-    // the new name, the roll gains him, and all are pardoned.
-    the_monarch().flags &= uint16_t(~FLAG_MONARCH);
+    // the new name, all are pardoned, the court's slate is wiped, the roll
+    // gains him, and the placeholder king of a new kingdom goes.
+    player_record* old = &the_monarch();
+    old->flags &= uint16_t(~FLAG_MONARCH);
     heir->flags |= FLAG_MONARCH;
     std::strcpy(heir->location, "M5");
     std::strcpy(heir->last_date, today);
@@ -377,6 +374,12 @@ int crown_command(int argc, char** argv) {
     std::strcpy(monarch_title, heir->flags & FLAG_MALE ? "King" : "Queen");
     std::snprintf(monarch_name, sizeof monarch_name, "%s", player_title(*heir).text);
     if (camelot.city) std::snprintf(camelot.city->owner, sizeof camelot.city->owner, "%s", monarch_name);
+    if (std::strcmp(old->game_name, PLACEHOLDER_KING) == 0 && std::strcmp(old->bbs_name, PLACEHOLDER_KING) == 0)
+        remove_noble(old);
+    std::string fault = world_fault();
+    if (!fault.empty()) return tool_fault(fault + "; nothing was written");
+    for (const char* name : {"bookings.tvl", "docket.tvl", "penaltys.tvl", "judgment.tvl"})
+        platform_remove(std::string(DATA_DIR) + name);
     if (int status = save_kingdom()) return status;
     add_to_monarch_roll();
     std::printf("%s wears the crown.\n", shown(monarch_name).c_str());
