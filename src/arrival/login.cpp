@@ -115,7 +115,7 @@ void login(const char* user_name) {
 void turn_the_day() {
     world_session.new_day = true;
     the_monarch().flags |= FLAG_DAY_MARK;
-    if (camelot.city) camelot.city->treasury = int16_t(camelot.city->treasury + 1);
+    if (camelot.city) add_to(camelot.city->treasury, 1);
     // The caller's own reset waits for his arrival screens.
     for (int i = 0; i < player_count - 1; ++i) reset_day(players[i]);
     int lair = find_dragon();

@@ -89,7 +89,7 @@ void muster_to_camelot(const player_record& heir) {
         if (i != CAMELOT_INDEX && c.city && std::strlen(c.city->owner) > 5 &&
             std::strcmp(c.city->owner + 5, heir.game_name) == 0) {
             c.city->owner[0] = '\0';
-            camelot.guards = int16_t(camelot.guards + c.guards);
+            add_to(camelot.guards, c.guards);
             c.guards = 0;
             c.city->treasury = 0;
         }
@@ -97,7 +97,7 @@ void muster_to_camelot(const player_record& heir) {
     for (county_record& c : counties)
         if (c.guards == ROYAL_PATROL) {
             c.guards = 0;
-            current_player.knights = uint16_t(current_player.knights + 100);
+            add_to(current_player.knights, 100);
         }
 }
 

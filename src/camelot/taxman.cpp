@@ -101,13 +101,13 @@ void collect_tax(int32_t tax, const char* title) {
     player_record& p = current_player;
     if (p.vault >= tax) {
         print_fmt("The tax will be deducted from thy account in the %s's vaults.\n", title);
-        p.vault -= tax;
-        the_monarch().vault += tax;
+        add_to(p.vault, -int64_t(tax));
+        add_to(the_monarch().vault, tax);
         tax = 0;
     } else {
         print_fmt("You haven't enough money in the %s's vault to pay thy taxes.\n", title);
         tax -= p.vault;
-        the_monarch().vault += p.vault;
+        add_to(the_monarch().vault, p.vault);
         p.vault = 0;
     }
 
@@ -115,13 +115,13 @@ void collect_tax(int32_t tax, const char* title) {
         print_text("There is not enough cash in thy purse to pay what thou still owest!\n");
         print_fmt("So we must impress some of your knights into the service of the %s!\n", title);
         tax -= p.gold;
-        the_monarch().gold += p.gold;
+        add_to(the_monarch().gold, p.gold);
         p.gold = 0;
     } else if (tax > 0) {
-        p.gold -= tax;
+        add_to(p.gold, -int64_t(tax));
         print_fmt("Thou hast now no money in the vault, and %ld gold pieces in thy purse.\n",
                   long(p.gold));
-        the_monarch().gold += tax;
+        add_to(the_monarch().gold, tax);
         tax = 0;
     }
 
@@ -131,20 +131,20 @@ void collect_tax(int32_t tax, const char* title) {
         print_text("Thou hast not enough knights in thy retinue to pay what thou still owest!\n");
         print_text("So we must confiscate some of thy potions as well!\n");
         tax -= int32_t(p.knights) * 10;
-        camelot.guards = int16_t(camelot.guards + p.knights);
+        add_to(camelot.guards, p.knights);
         p.knights = 0;
     } else if (tax > 0) {
         int32_t n = (tax + 9) / 10;
-        camelot.guards = int16_t(camelot.guards + n);
-        p.knights = uint16_t(p.knights - n);
+        add_to(camelot.guards, n);
+        add_to(p.knights, -int64_t(n));
         tax = 0;
         print_fmt("Thou hast now no money, and %d knights in thy retinue.\n", int(p.knights));
     }
 
     if (tax > 0) {
         int32_t n = (tax + 24) / 25;
-        p.potions = uint16_t(p.potions - n);
-        the_monarch().potions = uint16_t(the_monarch().potions + n);
+        add_to(p.potions, -int64_t(n));
+        add_to(the_monarch().potions, n);
         print_fmt("Thou now hast no money, no retinue, and %d potions.\n", int(p.potions));
     }
 }

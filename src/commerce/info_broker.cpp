@@ -19,7 +19,7 @@ bool fee_paid(int32_t fee) {
     if (caller_is_monarch()) return true;
     if (get_choice("yn", 0) == 'n') return false;
     if (current_player.gold >= fee) {
-        current_player.gold -= fee;
+        add_to(current_player.gold, -int64_t(fee));
         return true;
     }
     rogue_rebuke();

@@ -117,8 +117,8 @@ void hire_knights(bool black_market) {
     } else {
         // A retinue stops at 65535; only the knights that join are paid for.
         n = room_for(p.knights, n);
-        p.knights = uint16_t(p.knights + n);
-        p.gold -= int32_t(n * price);
+        add_to(p.knights, n);
+        add_to(p.gold, -int64_t(n) * price);
         print_text("\n");
         print_fmt("Thou hast %u %s attending thee\n", p.knights, p.knights <= 1 ? "knight" : "knights");
         print_fmt("and thy purse containest %ld gold pieces\n", long(p.gold));
@@ -162,7 +162,7 @@ void sell_knights(bool black_market) {
     p.knights = uint16_t(p.knights - n);
     // The wrapped sum can let the king buy on past a full garrison: it stops at its top.
     if (!black_market) leave_knights(camelot, uint16_t(n));
-    pay_into(p.gold, int64_t(n) * (black_market ? 25 : 10));
+    add_to(p.gold, int64_t(n) * (black_market ? 25 : 10));
     print_fmt("Thou hast %u %s attending thee\n", p.knights, p.knights == 1 ? "knight" : "knights");
     print_fmt("and thy purse containest %ld gold pieces", long(p.gold));
     print_text("\n");

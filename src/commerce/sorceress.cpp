@@ -42,10 +42,10 @@ void buy_potions(bool black_market) {
     }
     // A satchel stops at 65535 potions; only those that fit are paid for.
     n = room_for(p.potions, n);
-    p.potions = uint16_t(p.potions + n);
+    add_to(p.potions, n);
     set_color(3);
     print_fmt("Thou hast %u %s in thy possession.\n", p.potions, potion_word(p.potions));
-    p.gold -= int32_t(n * price);
+    add_to(p.gold, -int64_t(n) * price);
 }
 
 void sell_potions() {
@@ -65,7 +65,7 @@ void sell_potions() {
     }
     p.potions = uint16_t(p.potions - n);
     print_fmt("\"Thou hast %u %s in thy possession.\n", p.potions, potion_word(p.potions));
-    pay_into(p.gold, int64_t(n) * 25);
+    add_to(p.gold, int64_t(n) * 25);
     print_fmt("Thy purse containest %ld pieces of gold.\nFare thee well!\"\n", long(p.gold));
     set_color(9);
     print_text("Morgana dissipates into a fine, sparkling mist, which soon vanishes.\n");

@@ -23,7 +23,7 @@ struct stake {
     uint16_t potions = 0;
 };
 
-int32_t worth(int32_t gold, uint16_t potions) { return gold + POTION_GOLD * potions; }
+int32_t worth(int32_t gold, uint16_t potions) { return gold_sum(int64_t(gold) + int64_t(POTION_GOLD) * potions); }
 
 // Within one duel no joust outcome comes twice: three wins and three falls.
 bool joust_outcomes_used[6];
@@ -90,23 +90,22 @@ void challenge(const opponent_view& o) {
 }
 
 void take(player_record& r, const stake& s) {
-    r.gold -= s.gold;
-    r.potions = uint16_t(r.potions - s.potions);
+    add_to(r.gold, -int64_t(s.gold));
+    add_to(r.potions, -int64_t(s.potions));
 }
 
 void give(player_record& r, const stake& s) {
-    r.gold += s.gold;
-    r.potions = uint16_t(r.potions + s.potions);
+    add_to(r.gold, s.gold);
+    add_to(r.potions, s.potions);
 }
 
 // Potions put up for a shortfall of gold, one for every 25 gold or part of it
 // missing; what the last potion is worth beyond the shortfall comes back as change.
 int32_t cover_in_potions(int32_t shortfall, stake& s) {
-    while (shortfall > 0) {
-        s.potions = uint16_t(s.potions + 1);
-        shortfall -= POTION_GOLD;
-    }
-    return -shortfall;
+    if (shortfall <= 0) return -shortfall;
+    int32_t potions = (shortfall + POTION_GOLD - 1) / POTION_GOLD;
+    add_to(s.potions, potions);
+    return int32_t(int64_t(potions) * POTION_GOLD - shortfall);
 }
 
 // The rival is rich enough but not in the same coin.
@@ -119,7 +118,7 @@ stake substituted_stake(player_record& r, const stake& wager) {
         set_color(3);
         print_text("saith thy opponent.  ");
         his.potions = r.potions;
-        his.gold = wager.gold + POTION_GOLD * (wager.potions - r.potions);
+        his.gold = gold_sum(int64_t(wager.gold) + int64_t(POTION_GOLD) * (wager.potions - r.potions));
         take(r, his);
     } else {
         print_text("\"I have not enough gold to match thee, but I will substitute one potion\n");
@@ -130,7 +129,7 @@ stake substituted_stake(player_record& r, const stake& wager) {
         his.potions = wager.potions;
         int32_t change = cover_in_potions(wager.gold - r.gold, his);
         take(r, his);
-        r.gold += change;
+        add_to(r.gold, change);
     }
     set_color(14);
     print_fmt("\"Therefore I am putting up %u potions and %ld pieces of gold.\"\n", unsigned(his.potions),
@@ -166,11 +165,11 @@ bool all_he_has(player_record& r, stake& mine, stake& his) {
     mine = stake{};
     mine.potions = me.potions < his.potions ? me.potions : his.potions;
     mine.gold = me.gold < his.gold ? me.gold : his.gold;
-    if (me.potions < his.potions) mine.gold += POTION_GOLD * (his.potions - me.potions);
+    if (me.potions < his.potions) add_to(mine.gold, int64_t(POTION_GOLD) * (his.potions - me.potions));
     int32_t change = 0;
     if (me.gold < his.gold) change = cover_in_potions(his.gold - me.gold, mine);
     take(me, mine);
-    me.gold += change;
+    add_to(me.gold, change);
     return true;
 }
 

@@ -133,7 +133,7 @@ bool joust(int rank, const std::string (&lines)[OUTCOMES * 2]) {
             press_a_key();
             return false;
         }
-        p.gold -= ENTRY_FEE;
+        add_to(p.gold, -ENTRY_FEE);
     }
     the_charge(j);
     int o = run_passes(j, lines);
@@ -145,10 +145,10 @@ bool joust(int rank, const std::string (&lines)[OUTCOMES * 2]) {
         center("Great Honor is Upon Thee");
         center_fmt("(Not to mention a purse of %d Gold Coins!)", int(j.prize));
         // A purse at its very top stays there rather than wrapping into debt.
-        p.gold = p.gold > INT32_MAX - j.prize ? INT32_MAX : p.gold + j.prize;
+        add_to(p.gold, j.prize);
     } else {
         set_color(9);
-        p.joust_losses = uint16_t(p.joust_losses + 1);
+        add_to(p.joust_losses, 1);
         center_fmt("Thou hast been defeated %s!", player_title(p).text);
         center("I hope thine injuries are minor.");
     }
@@ -162,7 +162,7 @@ bool joust(int rank, const std::string (&lines)[OUTCOMES * 2]) {
         return false;
     }
     press_a_key();
-    p.jousts_used = uint16_t(p.jousts_used + 1);
+    add_to(p.jousts_used, 1);
     return true;
 }
 

@@ -49,8 +49,8 @@ void give_alms() {
     center("grasps it eagerly, bites it, and kisses the hem of your cloak saying,");
     set_color(10);
     beggar_gift();
-    p.gold -= 1;
-    p.good_deeds = int16_t(p.good_deeds + 1);
+    add_to(p.gold, -1);
+    add_to(p.good_deeds, 1);
 }
 
 void refuse_alms() {

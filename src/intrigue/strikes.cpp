@@ -79,7 +79,7 @@ bool amulet_turns_them(uint16_t amulet, uint16_t recruits, const amulet_words& w
     print_text(w.overwhelmed);
     print_fmt(w.informs, contract().hirer);
     print_text(w.service);
-    current_player.knights = uint16_t(current_player.knights + recruits);
+    add_to(current_player.knights, recruits);
     current_player.flags &= uint16_t(~amulet);
     message_record m = war_notice(contract().hirer, player_title(current_player).text);
     set_date(m, contract().hired_on);
@@ -120,9 +120,9 @@ int fight_the_band(bool& gone) {
         int m = t.band_size < current_player.knights ? t.band_size : current_player.knights;
         int theirs = random_below(m + 1);
         int ours = random_below(m + 1);
-        current_player.knights = uint16_t(current_player.knights - ours);
+        add_to(current_player.knights, -ours);
         slain += ours;
-        t.band_size = int16_t(t.band_size - theirs);
+        add_to(t.band_size, -theirs);
         if (gone) continue;
         try {
             battle_status(ours, theirs);
@@ -150,7 +150,7 @@ void the_band_attacks() {
             print_text("Before riding away, one of them says to you\n");
             print_fmt("\"%s\"\n\n", t.parting_words);
         }
-        if (paid) paid->potions = uint16_t(paid->potions + current_player.potions);
+        if (paid) add_to(paid->potions, current_player.potions);
     }
     message_record m = report(robbed ? "Congratulations!" : "Better Luck Next Time!");
     notice_line(m, 1, "%s", "was attacked by your highwaymen, who");
@@ -236,7 +236,7 @@ void cutpurse_strike() {
         }
         print_text("\n");
         player_record* paid = hirer();
-        if (current_player.gold != 0 && paid) paid->gold += current_player.gold / 2;
+        if (current_player.gold != 0 && paid) add_to(paid->gold, current_player.gold / 2);
         message_record m = report("Congratulations!");
         notice_line(m, 1, "%s", "hast met mishap with thy cutpurse!");
         notice_line(m, 2, "%ld gold pieces were taken, of which", long(current_player.gold));

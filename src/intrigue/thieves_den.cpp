@@ -138,7 +138,7 @@ bool write_contract(int band_size, const char* typed_name, int8_t moves[2]) {
         print_text("\n");
         print_text("There is no such person, but I will keep half the money for my trouble!");
         // Half of 75 a man, the odd half coin kept: 3 men bring back 112.
-        current_player.gold -= fee - (band_size > 0 ? band_size * HIGHWAYMAN_FEE / 2 : CUTPURSE_FEE / 2);
+        add_to(current_player.gold, -(int64_t(fee) - (band_size > 0 ? band_size * HIGHWAYMAN_FEE / 2 : CUTPURSE_FEE / 2)));
         press_a_key();
         return false;
     }
@@ -165,7 +165,7 @@ bool write_contract(int band_size, const char* typed_name, int8_t moves[2]) {
     // call's save keeps both or neither; a contract that cannot be written
     // costs nothing.
     if (append_record(std::string(DATA_DIR) + "thugs.tvl", THUG_RECORD_SIZE, bytes))
-        current_player.gold -= fee;
+        add_to(current_player.gold, -int64_t(fee));
     else
         log_open_failure("thugs.tvl");
     return true;

@@ -73,7 +73,7 @@ void show_forces(const char* title) {
     player_record& me = current_player;
     set_color(10);
     // The counts are shown as the kingdom has always added them, in 16 bits.
-    print_fmt("Thy army consists of       : %u\n", unsigned(uint16_t(me.knights + fief_guards)));
+    print_fmt("Thy army consists of       : %u\n", unsigned(count_sum(int64_t(me.knights) + fief_guards)));
     print_fmt("Thy retinue consists of    : %u\n", unsigned(me.knights));
     print_fmt("Knights guarding thy fiefs : %u\n", unsigned(uint16_t(fief_guards)));
     print_fmt("Royal Guards in Camelot    : %d\n", camelot.guards);

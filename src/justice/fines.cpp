@@ -31,8 +31,8 @@ bool offer_payment(penalty_record& p, bool& paid) {
     }
     if (payment > p.amount) print_text("Sorry, we cannot make change.  Thank you for the overpayment.\n");
     int16_t owed = p.amount;
-    me.gold -= int32_t(payment);
-    the_monarch().vault += int32_t(payment);
+    add_to(me.gold, -int64_t(payment));
+    add_to(the_monarch().vault, payment);
     p.amount = int16_t(payment >= owed ? 0 : owed - payment);
     if (payment == 0) return true;
     print_fmt("Your payment is being recorded.  Your balance due is %d.\n", p.amount);

@@ -83,7 +83,7 @@ std::string ask_accused() {
     print_text("\n");
     current_player.moves_used = 20;
     current_player.jousts_used = 12;
-    the_monarch().gold += current_player.gold;
+    add_to(the_monarch().gold, current_player.gold);
     current_player.gold = 0;
     press_a_key();
     end_call();

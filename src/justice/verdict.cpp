@@ -68,10 +68,10 @@ void pay_the_advance(player_record* accuser, int32_t advance) {
     }
     player_record& me = current_player;
     long held = long(me.gold) + me.vault;
-    accuser->vault += advance;
-    me.gold -= advance;
+    add_to(accuser->vault, advance);
+    add_to(me.gold, -int64_t(advance));
     if (me.gold >= 0) return;
-    me.vault += me.gold;
+    add_to(me.vault, me.gold);
     me.gold = 0;
     if (me.vault >= 0) return;
     int32_t n = int32_t(me.knights) + me.vault / 20;

@@ -124,7 +124,7 @@ void potion_travel() {
 
     if (company < current_player.knights) leave_knights(here, uint16_t(current_player.knights - company));
     roads_session.gauntlet_flung = false;
-    current_player.potions = uint16_t(current_player.potions - (company + 1));
+    add_to(current_player.potions, -(int64_t(company) + 1));
     current_player.knights = company;
     // Gold weighs on the magic: under 500 never, from 3,100 always.
     int r = random_below(26) + 5;

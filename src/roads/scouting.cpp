@@ -54,7 +54,7 @@ void report_city(const county_record& c) {
     print_fmt("Their daily tax rate is %d gold pieces.\n", city.tax_rate);
     print_text("\n");
     show_text_message(0, "FLAYED", false);
-    if (current_player.knights > 0) current_player.knights -= 1;
+    add_to(current_player.knights, -1);
     press_a_key();
     set_color(15);
 }
@@ -82,7 +82,7 @@ void scout_lost() {
     print_text("Your scout dropped off the edge of the\n");
     print_text("world and is lost forever!");
     // A second scout off a corner may find the retinue already gone.
-    if (current_player.knights > 0) current_player.knights -= 1;
+    add_to(current_player.knights, -1);
     current_player.moves_used += 1;
     press_a_key();
     set_color(15);

@@ -59,7 +59,7 @@ void hire_abandoned(county_record& c) {
         set_color(15);
         n = read_number(6);
     } while (n < 0 || n > c.guards);
-    current_player.knights = uint16_t(current_player.knights + n);
+    add_to(current_player.knights, n);
     c.guards = int16_t(c.guards - n);
 }
 
@@ -85,7 +85,7 @@ void robin_hood() {
         show_text_message(0, "KEEPYOURPURSE", true);
     } else {
         show_text_message(0, "300GP", true);
-        current_player.gold += 300;
+        add_to(current_player.gold, 300);
     }
     current_player.good_deeds = int16_t(current_player.good_deeds - 30);
 }
@@ -118,7 +118,7 @@ bool terrain_event(const county_record& c, bool stayed) {
         int n = random_below(30) + 1;
         if (n <= 10 && !stayed) {
             print_fmt("Lucky you!  %d of them are unbroken!\n", n);
-            current_player.potions = uint16_t(current_player.potions + n);
+            add_to(current_player.potions, n);
             print_fmt("Your potion inventory is now %u\n", current_player.potions);
         }
         return stayed;

@@ -30,7 +30,7 @@ bool against_monarch_afield(const battle_state& b) {
 
 void lose_knights(battle_state& b, uint16_t lost) {
     current_player.knights = uint16_t(current_player.knights - lost);
-    b.our_losses = uint16_t(b.our_losses + lost);
+    add_to(b.our_losses, lost);
 }
 
 // The retreat: a confined noble at Camelot has nowhere to run and may lose
@@ -114,7 +114,7 @@ uint16_t ask_risk(battle_state& b) {
         if (b.cowardice >= 3) {
             print_text("Your knights have abandoned you and driven you away in disgrace!\n");
             print_fmt("They have joined the forces of %s!\n", b.target_name);
-            b.defenders = uint16_t(b.defenders + current_player.knights);
+            add_to(b.defenders, current_player.knights);
             current_player.knights = 0;
             b.deserted = 1;
             return 0;
@@ -177,7 +177,7 @@ void play_round(battle_state& b, bool first_round) {
         theirs = 0;
     }
     b.defenders = uint16_t(b.defenders - theirs);
-    b.their_losses = uint16_t(b.their_losses + theirs);
+    add_to(b.their_losses, theirs);
     print_report(b, ours, theirs);
     if (b.retreat) retreat_notice(b);
 }

@@ -41,7 +41,7 @@ void take_tribute(county_record& county, city_record& city) {
         print_text("You accept the meager offering from this disagreeable toady, and shrug off\n");
         print_text("his invitation to dinner, pleading urgent business of state.\n\n");
         city.treasury = int16_t(city.treasury - share);
-        current_player.gold += share;
+        add_to(current_player.gold, share);
         city.city_flags |= CITY_TAXED_TODAY;
         notice_line(note, 2, "and took %d gold pieces in tribute.", share);
         post_message(note);
@@ -59,7 +59,7 @@ void take_tribute(county_record& county, city_record& city) {
             taken = (county.guards + 2) / 4;
             county.guards = int16_t(county.guards - taken);
         }
-        current_player.knights = uint16_t(current_player.knights + taken);
+        add_to(current_player.knights, taken);
         notice_line(note, 2, "and took %d knights in tribute.", taken);
         post_message(note);
         city.city_flags |= CITY_TAXED_TODAY;
@@ -75,7 +75,7 @@ void royal_visit(county_record& county, city_record& city) {
     if (city.treasury == 0 && county.guards == 0 && !(city.city_flags & CITY_TAXED_TODAY)) {
         show_text_message(0, "NOLEADERS", false);
         print_text("\n");
-        current_player.gold -= (current_player.gold + 2) / 4;
+        add_to(current_player.gold, -((int64_t(current_player.gold) + 2) / 4));
         city.city_flags |= CITY_TAXED_TODAY;
     }
     press_a_key();
@@ -109,7 +109,7 @@ void owner_visit(city_record& city) {
         print_text("\n");
     }
     if (city.treasury > 0) {
-        current_player.gold += city.treasury;
+        add_to(current_player.gold, city.treasury);
         city.treasury = 0;
         print_fmt("Thy purse now containest %ld gold coins.\n", long(current_player.gold));
         print_text("Good luck getting back to Camelot with it!\n");
@@ -216,7 +216,7 @@ void post_city_guard() {
     county_record& county = county_here();
     if (royal && county.guards < 0) county.guards = 0;
     long n = ask_guard_count(royal, county);
-    current_player.knights = uint16_t(current_player.knights + county.guards - n);
+    current_player.knights = count_sum(int64_t(current_player.knights) + county.guards - n);
     county.guards = int16_t(n);
     if (royal) return;
     print_text("\n");

@@ -91,7 +91,7 @@ void crown_new_monarch() {
     center_fmt("LONG LIVE %s!", monarch_name);
     print_text("\n");
 
-    current_player.gold += int32_t(current_player.potions) * 25;
+    add_to(current_player.gold, int64_t(current_player.potions) * 25);
     center("Thy former ruler hast escaped with purse, potions, and retinue intact!");
     print_text("\n");
     if (!caller_at_camelot()) {
@@ -102,7 +102,7 @@ void crown_new_monarch() {
         center_fmt("Thou hast won %ld gold pieces which", long(old->vault));
         center("the former ruler foolishly left in the vault!");
         print_text("\n");
-        current_player.vault += old->vault;
+        add_to(current_player.vault, old->vault);
         old->vault = 0;
     }
 

@@ -5,6 +5,7 @@
 
 #include "world/calendar.h"
 #include "world/counties.h"
+#include "world/sums.h"
 
 #include <cstdint>
 #include <cstring>
@@ -57,7 +58,7 @@ void move_dragon(int lair) {
     den.guards = DRAGON_LAIR;
     if (den.city) {
         std::strcpy(den.city->owner, "The Dragon");
-        dragon_hoard += den.city->treasury;
+        add_to(dragon_hoard, den.city->treasury);
         den.city->treasury = 0;
     }
 }

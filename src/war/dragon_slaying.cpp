@@ -29,7 +29,7 @@ void dragon_wins() {
     }
     if (current_player.knights == 0 && current_player.gold != 0) {
         print_text("The dragon lies curled about thy purse, picking at the shiny coins with a claw.\n");
-        dragon_hoard += current_player.gold;
+        add_to(dragon_hoard, current_player.gold);
         current_player.gold = 0;
     }
     spend_moves(3);
@@ -37,7 +37,7 @@ void dragon_wins() {
 }
 
 void take_hoard_and_crown() {
-    current_player.gold += dragon_hoard;
+    add_to(current_player.gold, dragon_hoard);
     dragon_hoard = 0;
     int lair = county_index(dragon_location);
     if (dragon_location[0] == '\0' || lair < 0 || lair >= COUNTY_COUNT)

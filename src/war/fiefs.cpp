@@ -33,7 +33,7 @@ uint16_t count_defenders(target_info& t, const char* target_name, county_record&
         t.by = defended_by::city_guard;
         defenders = uint16_t(county.guards);
         if (!is_monarch(r) && t.present) {
-            defenders = uint16_t(defenders + r.knights);
+            add_to(defenders, r.knights);
             set_color(3);
             center_fmt("%s hast rallied both retinue and city guards", target_name);
             center_fmt("to defend against thee!  The total number of defenders is %d", int(defenders));
@@ -62,9 +62,9 @@ void take_ransom(player_record& r) {
     print_fmt("In thy opponent's purse are %ld coins\n", long(r.gold));
     print_fmt("And thy opponent had %ld gold coins in the vault.\n", long(r.vault));
     print_fmt("Thou hast also won %d potions.\n", int(r.potions));
-    current_player.potions = uint16_t(current_player.potions + r.potions);
-    current_player.gold += r.gold;
-    current_player.vault += r.vault;
+    add_to(current_player.potions, r.potions);
+    add_to(current_player.gold, r.gold);
+    add_to(current_player.vault, r.vault);
     r.potions = 0;
     r.gold = 0;
     r.vault = 0;
@@ -106,7 +106,7 @@ void take_city(county_record& county, bool found, player_record* owner) {
             print_fmt("dragon, but you manage to locate %d gold\n", city.treasury / 2);
         }
         print_text("pieces from the remainder.\n");
-        current_player.gold += city.treasury / 2;
+        add_to(current_player.gold, city.treasury / 2);
         city.treasury = 0;
     }
     std::snprintf(city.owner, sizeof city.owner, "%s", royal ? "" : player_title(current_player).text);
@@ -120,9 +120,9 @@ void take_city(county_record& county, bool found, player_record* owner) {
 void captured_by(player_record& r) {
     show_text_message(0, "CAPTURED", false);
     if (!caller_at_camelot()) print_text("Thou art whisked back to Camelot!\n");
-    r.vault += current_player.vault;
-    r.potions = uint16_t(r.potions + current_player.potions);
-    r.gold += current_player.gold;
+    add_to(r.vault, current_player.vault);
+    add_to(r.potions, current_player.potions);
+    add_to(r.gold, current_player.gold);
     current_player.vault = 0;
     current_player.potions = 0;
     current_player.gold = 0;
@@ -265,8 +265,8 @@ void capture_fief() {
 void hunt_noble() {
     show_text_message(0, "HUNT", false);
     if (get_choice("yn", 0) != 'y') return;
-    current_player.gold -= 100;
-    current_player.moves_used = uint16_t(current_player.moves_used + 5);
+    add_to(current_player.gold, -100);
+    add_to(current_player.moves_used, 5);
     for (int i = 0; i < player_count - 1; ++i) {
         if (std::strcmp(players[i].location, current_player.location) != 0) continue;
         if (random_below(2) == 0) {

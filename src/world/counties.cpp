@@ -117,8 +117,8 @@ void rank_players(player_record** order, rank_stats* stats) {
         if (std::strlen(c.city->owner) <= 7) continue;   // free, or "The Dragon"
         for (int i = 0; i < n; ++i)
             if (std::strcmp(player_title(*order[i]).text, c.city->owner) == 0) {
-                stats[i].worth = int32_t(uint32_t(stats[i].worth) + uint32_t(int32_t(c.guards) * 20));
-                stats[i].cities = int16_t(stats[i].cities + 1);
+                add_to(stats[i].worth, int64_t(c.guards) * 20);
+                add_to(stats[i].cities, 1);
                 break;
             }
     }

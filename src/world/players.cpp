@@ -91,16 +91,10 @@ void reset_day(player_record& r) {
     r.flags &= uint16_t(~FLAG_DAY_MARK);
 }
 
-int32_t gold_sum(int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return int32_t(v);
-}
-
 int32_t player_worth(const player_record& r) {
-    // Summed as 32 bits that wrap, as the kingdom has always counted a hoard.
-    return int32_t(uint32_t(r.knights) * 20u + uint32_t(r.gold) + uint32_t(r.vault) +
-                   uint32_t(r.potions) * 25u);
+    // The richest in the land stays at the top of the roll rather than
+    // wrapping to its foot.
+    return gold_sum(int64_t(r.knights) * 20 + r.gold + r.vault + int64_t(r.potions) * 25);
 }
 
 void set_known(player_record& r, const char* location, bool on) {

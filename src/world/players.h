@@ -3,6 +3,8 @@
 // subsystem uses on a record (titles, worth, the daily reset, the known map).
 #pragma once
 
+#include "world/sums.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -77,9 +79,6 @@ void init_new_player(player_record& r, const char* bbs_name, const char* game_na
 void reset_day(player_record& r);
 // The caller's moves a day: 20, or 30 for the monarch.
 int move_limit();
-// A sum of gold held within the 32-bit field's limits, so that a purse or a
-// vault never wraps from the richest in the land to the poorest.
-int32_t gold_sum(int64_t v);
 // knights x 20 + gold + vault + potions x 25.
 int32_t player_worth(const player_record& r);
 void set_known(player_record& r, const char* location, bool on);

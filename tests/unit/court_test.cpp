@@ -174,6 +174,32 @@ TEST_F(court_test, the_charge_is_asked_again_on_n_and_kept_without_control_chara
     EXPECT_EQ(d[0].guilty_votes + d[0].innocent_votes, 0);
 }
 
+// The crown takes a self-accuser's purse, and a paid fine goes into its vault:
+// a crown near the top of its purse or vault stays there.
+TEST_F(court_test, what_the_crown_takes_stops_at_the_top_of_its_purse_and_vault) {
+    struct { const char* what; int32_t crowns_gold, crowns_vault, gold_after, vault_after; } cases[] = {
+        {"a crown with nothing", 0, 0, 300, 100},
+        {"a crown near the top", INT32_MAX - 200, INT32_MAX - 50, INT32_MAX, INT32_MAX},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("tv2/docket.tvl");
+        players[0].gold = c.crowns_gold;
+        players[0].vault = c.crowns_vault;
+        current_player.gold = 300;
+        bool ended = false;
+        run(file_grievance, "lord gawain\r", &ended);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(current_player.gold, 0);
+        EXPECT_EQ(players[0].gold, c.gold_after);
+        current_player.gold = 300;
+        put_penalties({a_penalty("Lord Gawain", 'f', 500)});
+        run(pay_fines, "100\r ");
+        EXPECT_EQ(current_player.gold, 200);
+        EXPECT_EQ(players[0].vault, c.vault_after);
+    }
+}
+
 // A docket torn in the middle of a record is cut back to its whole cases
 // before the new one is added.
 TEST_F(court_test, a_case_filed_on_a_torn_docket_follows_the_whole_ones) {
@@ -488,16 +514,19 @@ TEST_F(court_test, the_monarch_pays_the_plaintiffs_advance_down_to_his_knights) 
         uint16_t knights_after;
         int16_t guards_after;
         int32_t advance;
+        int32_t plaintiff_had = 100, plaintiff_after = 0;   // 0: what he had and the advance
     } table[] = {
         {30, 0, 10, 100, "130\r100\r", 0, 0, 5, 100, 130},
         {1000, 50, 3, 100, "5000\r100\r", 0, 0, 0, 0, 5000},
         {100, 500, 0, 100, "1000\r50\r", 0, 100, 0, 100, 500},
         {100, 0, 0, 100, "0\r", 100, 0, 0, 100, 0},
+        {1000, 0, 0, 100, "900\r100\r", 100, 0, 0, 100, 900, 0, 900},                   // into an empty vault
+        {1000, 0, 0, 100, "900\r100\r", 100, 0, 0, 100, 900, INT32_MAX - 100, INT32_MAX},   // one near the top
     };
     for (auto& c : table) {
         SCOPED_TRACE(c.fine_keys);
         std::filesystem::remove("tv2/penaltys.tvl");
-        players[2].vault = 100;
+        players[2].vault = c.plaintiff_had;
         put_docket({pleaded(a_case("lord john doe", "Lady Jane Roe", D - 3, 0), D - 1, 1, 0)});
         crown_caller();
         current_player.gold = c.gold;
@@ -510,7 +539,7 @@ TEST_F(court_test, the_monarch_pays_the_plaintiffs_advance_down_to_his_knights) 
         EXPECT_EQ(current_player.vault, c.vault_after);
         EXPECT_EQ(current_player.knights, c.knights_after);
         EXPECT_EQ(camelot.guards, c.guards_after);
-        EXPECT_EQ(players[2].vault, 100 + c.advance);
+        EXPECT_EQ(players[2].vault, c.plaintiff_after ? c.plaintiff_after : 100 + c.advance);
         if (c.knights == 10)
             EXPECT_TRUE(has(s, "Thou hadst but 30 gold pieces in thy purse and in the vault, combined,")) << s;
         EXPECT_EQ(has(s, "What percentage"), c.advance != 0);

@@ -63,6 +63,14 @@ TEST_F(plains_duel_test, the_wager_and_the_rivals_stake) {
          "'Tis as I suspected, thou art a greedy knave without honor! your adversary"},
         {"all he has, paid in potions", 10, 20, 100, 1, "y", true, 120, 21, 0, 0,
          "Thou receivest thy own wager of 10 gold pieces and 5 potions,"},
+        {"stakes of 1.5e9 each: the winner's purse stops at the top", 1500000000, 0, 1500000000, 0, "",
+         true, INT32_MAX, 0, 0, 0, "Thy purse containest 2147483647 gp's"},
+        {"potions of 40,000 each: the winner's stop at 65,535", 200, 40000, 1000, 40000, "", true, 400,
+         65535, 800, 0, "and thou hast 65535 potions."},
+        {"a duellist at the top is worth a wager, not scorned", INT32_MAX, 65535, 0, 0, "", false,
+         INT32_MAX, 65535, 0, 0, "alas, I have no gold or"},
+        {"a duellist with nothing is scorned", 0, 0, 1000, 10, "", false, 0, 0, 1000, 10,
+         "Thy adversary peers"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

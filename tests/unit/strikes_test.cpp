@@ -41,12 +41,17 @@ protected:
 
 // In a city the cutpurse takes the whole purse; half of it goes to his master.
 TEST_F(strikes_test, the_cutpurse_halves_the_purse_with_his_master) {
-    struct { int32_t gold; int32_t to_hirer; const char* words; bool spoken; } cases[] = {
-        {301, 150, "Thy purse is mine!", true}, {0, 0, "", false}, {41, 20, "   ", false}};
+    struct { int32_t gold; int32_t hirer_had, hirer_after; const char* words; bool spoken; } cases[] = {
+        {301, 1000, 1150, "Thy purse is mine!", true},
+        {0, 1000, 1000, "", false},
+        {41, 1000, 1020, "   ", false},
+        {2000, 0, 1000, "", false},                   // a hirer with nothing
+        {2000, 2147483000, INT32_MAX, "", false},     // a hirer near the top stops there
+    };
     for (auto& c : cases) {
         SCOPED_TRACE(c.gold);
         std::remove("tv2/messages.tvl");
-        hirer_->gold = 1000;
+        hirer_->gold = c.hirer_had;
         current_player.gold = c.gold;
         arm('c', 0, 3, 4, c.words);
         menu_at(3);
@@ -54,7 +59,7 @@ TEST_F(strikes_test, the_cutpurse_halves_the_purse_with_his_master) {
         EXPECT_EQ(shown("As he rushes away down the heavily trafficked streets, he shouts back"), c.spoken);
         if (c.spoken) EXPECT_TRUE(shown("\"Thy purse is mine!\""));
         EXPECT_EQ(current_player.gold, 0);
-        EXPECT_EQ(hirer_->gold, 1000 + c.to_hirer);
+        EXPECT_EQ(hirer_->gold, c.hirer_after);
         EXPECT_EQ(intrigue_session.contract_state, 2);
         EXPECT_EQ(intrigue_session.pending_contract.band_size, -1);
         std::vector<message_record> mail = posted();
@@ -139,6 +144,29 @@ TEST_F(strikes_test, the_amulet_takes_the_band_into_service) {
     EXPECT_STREQ(mail[0].sender, "Lord Galahad");
     EXPECT_EQ(intrigue_session.pending_contract.band_size, -1);
     EXPECT_EQ(intrigue_session.contract_state, 2);
+}
+
+// What the band brings its master and the amulet its wearer stops at a full
+// count: 65,535 potions, 65,535 knights.
+TEST_F(strikes_test, spoils_and_recruits_stop_at_a_full_count) {
+    struct { const char* what; bool amulet; uint16_t potions, hirer_potions, knights, hirer_after, knights_after; } cases[] = {
+        {"robbed potions to a hirer with none", false, 1000, 0, 0, 1000, 0},
+        {"robbed potions to a hirer near the top", false, 1000, 65000, 0, 65535, 0},
+        {"the amulet's 15 men join a retinue of none", true, 0, 0, 0, 0, 15},
+        {"the amulet's 15 men join a retinue of 65,530", true, 0, 0, 65530, 0, 65535},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::strcpy(current_player.location, "E4");
+        arm('t', 15, 3, 6);
+        if (c.amulet) current_player.flags |= FLAG_AMULET_HIGHWAYMEN;
+        current_player.potions = c.potions;
+        current_player.knights = c.knights;
+        hirer_->potions = c.hirer_potions;
+        menu_at(3, "      ");
+        EXPECT_EQ(hirer_->potions, c.hirer_after);
+        EXPECT_EQ(current_player.knights, c.knights_after);
+    }
 }
 
 // The victim's line drops in the first round: the fight goes on unseen to its
