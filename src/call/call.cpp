@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 door_state door;
 
@@ -35,12 +36,12 @@ void reset_callers_colours() {
 
 }  // namespace
 
-void quit_door() {
+void quit_door(int status) {
     if (door.remote) {
         reset_callers_colours();
         serial_close(door.port, false);   // DTR stays up: the BBS keeps the call
     }
-    throw door_exit{0};
+    throw door_exit{status};
 }
 
 void exit_door(int status) { throw door_exit{status}; }
@@ -61,10 +62,14 @@ void sysop_log(const char* text) {
     if (std::strcmp(door.log_path, "NULL") == 0) return;
     std::FILE* f = std::fopen(door.log_path, "a");
     if (!f) return;
-    if (std::strcmp(door.bbs_type, "WWIV") == 0)
+    // Before the drop file names anyone (or when it names no one), a line is
+    // the door's alone.
+    const char* who = door.log_name[0] ? door.log_name : door.user_name;
+    bool nameless = who[std::strspn(who, " ")] == '\0';
+    if (std::strcmp(door.bbs_type, "WWIV") == 0 || nameless)
         std::fprintf(f, "%s\n", text);
     else
-        std::fprintf(f, "%s %s\n", door.log_name[0] ? door.log_name : door.user_name, text);
+        std::fprintf(f, "%s %s\n", who, text);
     std::fclose(f);
 }
 
@@ -72,6 +77,17 @@ void log_call_end(const char* why) {
     if (door.end_logged) return;
     door.end_logged = true;
     sysop_log(why);
+}
+
+void log_call_began() {
+    sysop_log(("Call began " + platform_date_time()).c_str());
+    door.began_logged = true;
+}
+
+void log_call_ended() {
+    if (!door.began_logged) return;
+    door.began_logged = false;
+    sysop_log(("Call ended " + platform_date_time()).c_str());
 }
 
 int32_t now_seconds() { return int32_t(platform_seconds()); }

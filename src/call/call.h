@@ -29,6 +29,7 @@ struct door_state {
     bool     carrier_dropped;    // carrier_lost has confirmed the loss once
     bool     leaving;            // leave_door has begun
     bool     end_logged;         // why the call ended early is in the log
+    bool     began_logged;       // the caller was let in: the log has when, and will have when he left
     const char* version;         // shown on the intro screen
 };
 
@@ -56,8 +57,8 @@ struct call_ended {};
 [[noreturn]] void end_call();
 
 // The bare exit: closes the port keeping DTR raised and ends the program with
-// status 0. Nothing is saved. Does not return.
-[[noreturn]] void quit_door();
+// the status (0 for every normal end). Nothing is saved. Does not return.
+[[noreturn]] void quit_door(int status = 0);
 
 // Ends the program with the given status at once (the port-open failure).
 [[noreturn]] void exit_door(int status);
@@ -70,6 +71,11 @@ void log_to_stderr_as(const char* tool);
 // Logs why a call ended before the caller chose to leave (his line, his time,
 // an idle caller), once a call: the first reason is the one that counts.
 void log_call_end(const char* why);
+// When each call let in began and ended, date and time, in a line of its own
+// before and after the game's lines: "Call began 2026-12-22 21:05:12". The
+// end is logged once, and only for a call whose beginning was.
+void log_call_began();
+void log_call_ended();
 // The reason logged when the BBS's hang-up signal ends the call.
 constexpr const char* HANG_UP_SIGNALLED = "The BBS took the line back (hang-up signal); the call ended.";
 

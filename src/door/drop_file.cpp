@@ -6,8 +6,10 @@
 #include "door/drop_lines.h"
 
 #include "call/call.h"
+#include "platform/access.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "serial/serial.h"
 #include "term/kit.h"
 #include "term/letters.h"
@@ -154,14 +156,19 @@ void read_rbbs(std::FILE* f) {
 
 void read_drop_file(const char* path) {
     std::string real = platform_find_nocase(path);
-    std::FILE* f = std::fopen(real.c_str(), "rb");
+    std::string why;
+    std::FILE* f = platform_open_to_read(real, &why);
     if (!f) {
-        log_open_failure(path);
+        // The BBS named a file the door cannot read: the game directory's log
+        // says which and why, where the door is in its game directory.
+        if (platform_is_dir(DATA_DIR)) std::strcpy(door.log_path, "sysmsgs.tv2");
+        std::string line = std::string("The drop file ") + strip_controls(path) + " cannot be read: " + why;
+        sysop_log(line.c_str());
         // A sysop trying the door by hand learns at once what it looked for.
         std::string hint = std::string("torvasken: no drop file: cannot open ") + path +
                            " (see torvasken --help)";
         platform_hint(hint.c_str());
-        stop_program();
+        stop_program(1);
     }
     door.ansi = false;
     if (std::strcmp(door.bbs_type, "WWIV") == 0)
@@ -183,7 +190,10 @@ void read_drop_file(const char* path) {
     if (trim_both(door.log_name).empty() && !is_utf8_text(door.user_name)) {
         std::string line = std::string("The drop file ") + strip_controls(path) + " names no caller";
         sysop_log(line.c_str());
-        stop_program();
+        // No call to end and no one to tell: a caller's port is not open yet,
+        // so only a local console sees the notice.
+        if (door.remote) exit_door(1);
+        stop_program(1);
     }
 }
 

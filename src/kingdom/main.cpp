@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
         report_failure("unexpected failure");
         status = 2;
     }
+    log_call_ended();
     serial_close_all();
     platform_console_restore();
     // The caller is back with his BBS: the season's record and the web page

@@ -15,10 +15,12 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "roads/roads.h"
+#include "serial/serial.h"
 #include "term/kit.h"
 #include "term/term.h"
 #include "war/war.h"
 #include "world/calendar.h"
+#include "world/kingdom_access.h"
 #include "world/players.h"
 #include "world/world_files.h"
 
@@ -40,6 +42,20 @@ void keep_out_a_second_caller() {
     quit_door();
 }
 
+// A kingdom this user cannot write would play a whole call and lose it at the
+// save (a kingdom laid out by root while the BBS runs doors as its own user):
+// it is closed before anyone is let in, and the sysop is told which file.
+void close_a_kingdom_that_cannot_be_saved() {
+    write_fault fault = kingdom_write_fault(".", "", door.log_path);
+    if (fault.path.empty()) return;
+    std::string line = "The kingdom cannot be saved: " + fault.path + ": " + fault.why +
+                       " (the door and tv2edit must run as the same user)";
+    platform_tell_sysop(("torvasken: " + line).c_str(), door.remote ? serial_line_address(door.port) : "");
+    sysop_log(line.c_str());
+    print_text("\nThe kingdom of Torvasken is closed for repairs; pray return another day.\n\n");
+    quit_door(1);
+}
+
 void start_up(int argc, char** argv) {
     reset_session();
     seed_random(platform_time_seed());
@@ -53,6 +69,8 @@ void start_up(int argc, char** argv) {
     }
     open_port();
     keep_out_a_second_caller();
+    close_a_kingdom_that_cannot_be_saved();
+    log_call_began();
     std::strcpy(today, system_date_string().c_str());
     // Packets from distant kingdoms land before the caller reads his pigeons.
     league_start_of_call();

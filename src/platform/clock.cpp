@@ -95,6 +95,18 @@ void platform_date(int& month, int& day, int& year) {
     year = local.tm_year + 1900;
 }
 
+std::string platform_date_time() {
+    int month, day, year;
+    platform_date(month, day, year);
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, local.tm_hour, local.tm_min,
+                  local.tm_sec);
+    return text;
+}
+
 uint32_t platform_time_seed() {
     const char* fixed = std::getenv("TV2_SEED");
     if (fixed) return uint32_t(std::strtoul(fixed, nullptr, 10));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // What a clock backend does; the real one is the monotonic clock counted from
 // program start, tests install a scripted one that moves only when the door waits.
@@ -32,5 +33,8 @@ int platform_real_ms(int ms);
 // The system date: month 1-12, day 1-31, full year. TV2_DATE (M/D/YYYY)
 // overrides it for tests.
 void platform_date(int& month, int& day, int& year);
+// The date and the local time of day as "YYYY-MM-DD HH:MM:SS", for the log;
+// the date is TV2_DATE's where that is set.
+std::string platform_date_time();
 // Seconds since 1 January 1970 for seeding the generator; TV2_SEED overrides.
 uint32_t platform_time_seed();

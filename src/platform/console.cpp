@@ -5,10 +5,13 @@
 #include "platform/line.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -179,6 +182,36 @@ void platform_hint(const char* line) {
     if (silent || active || !isatty(STDERR_FILENO) || stdio_line_named()) return;
     write_all(STDERR_FILENO, line, std::strlen(line));
     write_all(STDERR_FILENO, "\r\n", 2);   // the terminal may be in raw mode
+}
+
+namespace {
+
+// True when standard error is the very file of the caller's line.
+bool stderr_is(const std::string& address) {
+    struct stat err, line;
+    if (::fstat(STDERR_FILENO, &err) != 0) return false;
+    if (address.rfind("fd:", 0) == 0) {
+        char* end = nullptr;
+        long fd = std::strtol(address.c_str() + 3, &end, 10);
+        if (end == address.c_str() + 3 || *end || fd < 0 || fd > INT_MAX || ::fstat(int(fd), &line) != 0)
+            return false;
+    } else if (address.empty() || ::stat(address.c_str(), &line) != 0) {
+        return false;
+    }
+    if (S_ISCHR(err.st_mode) && S_ISCHR(line.st_mode) && err.st_rdev == line.st_rdev) return true;
+    return err.st_dev == line.st_dev && err.st_ino == line.st_ino;
+}
+
+}  // namespace
+
+void platform_tell_sysop(const char* line, const std::string& caller_line) {
+    if (silent || active || caller_line == "stdio" || stdio_line_named() || stderr_is(caller_line)) return;
+    write_all(STDERR_FILENO, line, std::strlen(line));
+    // A terminal may be in raw mode; a file the BBS keeps takes plain lines.
+    if (isatty(STDERR_FILENO))
+        write_all(STDERR_FILENO, "\r\n", 2);
+    else
+        write_all(STDERR_FILENO, "\n", 1);
 }
 
 void platform_console_write(const char* text, size_t n) {

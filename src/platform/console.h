@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // What a console backend does; the real one is the terminal on stdin/stdout,
 // tests install a scripted one. Keys are bytes 0-255.
@@ -44,6 +45,11 @@ bool platform_stdin_is_terminal();
 // error; nothing when the console is the caller's line (or a port's line is
 // named "stdio", so that it will be) or stderr is no terminal.
 void platform_hint(const char* line);
+// One line for the sysop on standard error (a BBS keeps it in its own log),
+// never where the caller would read it: not when the console is his line, nor
+// when standard error is the same file as `caller_line` (the address of his
+// line: "stdio", "fd:N" or a device; "" for a local game).
+void platform_tell_sysop(const char* line, const std::string& caller_line);
 
 // Called by the terminal layer (term/) only.
 void platform_console_write(const char* text, size_t n);

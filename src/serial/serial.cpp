@@ -277,6 +277,8 @@ int serial_probe(int port, unsigned& divisor, unsigned& line_control) {
     return platform_line_probe(address_of(port), divisor, line_control);
 }
 
+std::string serial_line_address(int port) { return port >= 1 && port <= 4 ? address_of(port) : ""; }
+
 void serial_use_address(int port, const char* address) {
     if (port >= 1 && port <= 4) drop_file_address[port - 1] = address ? address : "";
 }

@@ -49,6 +49,9 @@ int serial_set_port(int port, unsigned base, unsigned mask_bit, unsigned vector)
 // Where the drop file says port's line is ("fd:N" for a handle the BBS lends,
 // "stdio"); a sysop's TV2_COMn still names the line above it.
 void serial_use_address(int port, const char* address);
+// The address of the port's line as it will be opened: the sysop's TV2_COMn,
+// else what the drop file said, else the port's device.
+std::string serial_line_address(int port);
 // True when the sysop names the port's line himself (TV2_COMn is set).
 bool serial_port_named(int port);
 // Why the last serial_open of the port failed: the line's address and the

@@ -102,8 +102,9 @@ void show_text_file(const char* path);
 void show_help_file(const char* path);
 // Logs "Failed to open " and the name.
 void log_open_failure(const char* name);
-// Ends the program for missing or damaged data: a notice, nothing written.
-[[noreturn]] void stop_program();
+// Ends the program for missing or damaged data: a notice, nothing written;
+// the exit status is 1 where the BBS gave the door nothing it could use.
+[[noreturn]] void stop_program(int status = 0);
 
 // The data directory, "tv2/"; every data file's path starts with it.
 extern const char* const DATA_DIR;

@@ -191,8 +191,8 @@ void log_open_failure(const char* name) {
     sysop_log(line);
 }
 
-void stop_program() {
+void stop_program(int status) {
     print_text("Sorry, the program is not operational at this time.  Please try later\n");
     print_text("\n");
-    quit_door();
+    quit_door(status);
 }

@@ -71,13 +71,13 @@ TEST(command_line, a_door_started_by_hand_says_what_it_looked_for) {
         session s(k.dir);   // no drop file at all
         EXPECT_TRUE(s.expect("torvasken: no drop file: cannot open dorinfo1.def (see torvasken --help)"));
         EXPECT_TRUE(s.expect("Sorry, the program is not operational at this time."));   // and the stock reply
-        EXPECT_EQ(s.wait_exit(), 0);
+        EXPECT_EQ(s.wait_exit(), 1);
     }
     {
         // Run by a BBS as a stdio door, its terminal is the caller's: no hint there.
         session s(k.dir, {}, {{"TV2_COM1", "stdio"}});
         EXPECT_TRUE(s.expect("Sorry, the program is not operational at this time."));
-        EXPECT_EQ(s.wait_exit(), 0);
+        EXPECT_EQ(s.wait_exit(), 1);
         EXPECT_EQ(s.screen().find("torvasken:"), std::string::npos) << s.screen();
     }
     k.write_dorinfo("JANE", "DOE");

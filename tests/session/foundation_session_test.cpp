@@ -4,15 +4,17 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
-TEST(door_start, missing_drop_file_stops_cleanly_writing_nothing) {
+TEST(door_start, missing_drop_file_stops_with_status_1_and_the_log_says_which) {
     kingdom k;
     session s(k.dir);
     EXPECT_TRUE(s.expect("Sorry, the program is not operational at this time.  Please try later"));
-    EXPECT_EQ(s.wait_exit(), 0);
-    EXPECT_FALSE(k.exists("sysmsgs.tv2"));
+    EXPECT_EQ(s.wait_exit(), 1);
+    EXPECT_EQ(k.read_file("sysmsgs.tv2"), "The drop file dorinfo1.def cannot be read: No such file or directory\n");
+    EXPECT_TRUE(std::filesystem::is_empty(k.path("tv2")));
 }
 
 TEST(door_start, a_port_that_cannot_be_opened_is_logged_with_status_1) {

@@ -1,6 +1,7 @@
 // world_session_test.cpp: the real door on the shipped kingdom: the map read at
 // start, its faults as the sysop and the caller see them, and no trace left by
 // a caller who hangs up before he is admitted.
+#include "session/log_lines.h"
 #include "session/session.h"
 #include "world/calendar.h"
 #include "world/counties.h"
@@ -41,7 +42,7 @@ TEST(world_session, witchcraft_in_the_map_stops_the_door_and_tells_the_sysop) {
     EXPECT_TRUE(s.expect("Witchcraft at location D7!"));
     EXPECT_TRUE(s.expect("Sorry, the program is not operational at this time.  Please try later"));
     EXPECT_EQ(s.wait_exit(), 0);
-    EXPECT_EQ(k.read_file("sysmsgs.tv2"),
+    EXPECT_EQ(game_lines(k.read_file("sysmsgs.tv2")),
               "JANE DOE !!!!!!!!!!!!!!!!\n"
               "JANE DOE Error in map at location D7!\n\n"
               "JANE DOE Use editor to check master file tv2\\counties.tvl\n"
@@ -66,7 +67,7 @@ TEST(world_session, a_missing_or_short_map_is_an_open_failure) {
         session s(k.dir);
         EXPECT_TRUE(s.expect("Sorry, the program is not operational at this time."));
         EXPECT_EQ(s.wait_exit(), 0);
-        EXPECT_EQ(k.read_file("sysmsgs.tv2"), "JANE DOE Failed to open COUNTIES.TVL\n");
+        EXPECT_EQ(game_lines(k.read_file("sysmsgs.tv2")), "JANE DOE Failed to open COUNTIES.TVL\n");
         EXPECT_FALSE(k.exists("tv2/users.bak"));
     }
 }

@@ -80,22 +80,21 @@ TEST_F(drop_file, short_file_reads_as_far_as_it_goes) {
 }
 
 TEST_F(drop_file, a_file_that_names_nobody_lets_nobody_in) {
-    std::filesystem::create_directory("folder.def");
     struct { const char* name; std::string bytes; } cases[] = {
         {"empty", ""},
         {"blanks", "BBS\nJOHN\nSMITH\nCOM0\n38400 BAUD,N,8,1\n0\n   \n  \n"},
         {"controls only", "BBS\nJOHN\nSMITH\nCOM0\n38400 BAUD,N,8,1\n0\n\033\a\n\x9B\n"},
         {"cut short", "BBS\nJOHN\nSMITH\nCOM0\n"},
-        {"a folder", ""},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         reset_session();
         platform_remove("sysmsgs.tv2");
-        std::string path = std::string(c.name) == "a folder" ? "folder.def" : "dorinfo1.def";
-        if (path == "dorinfo1.def") write(path, c.bytes);
-        EXPECT_TRUE(ends([&] { read_drop_file(path.c_str()); }));
-        EXPECT_NE(read("sysmsgs.tv2").find("names no caller"), std::string::npos);
+        write("dorinfo1.def", c.bytes);
+        int status = -1;
+        EXPECT_TRUE(ends([&] { read_drop_file("dorinfo1.def"); }, &status));
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(read("sysmsgs.tv2"), "The drop file dorinfo1.def names no caller\n");
         EXPECT_FALSE(platform_file_exists("tv2/users.tvl"));
     }
 }
@@ -148,13 +147,27 @@ TEST_F(drop_file, long_names_are_cut_the_same_way_and_never_shift_lines) {
     EXPECT_EQ(door.seconds_allowed, 600);
 }
 
-TEST_F(drop_file, missing_file_stops_with_nothing_logged) {
-    int status = -1;
-    EXPECT_TRUE(ends([] { read_drop_file("nowhere.def"); }, &status));
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(script_console_screen().find("Sorry, the program is not operational at this time."),
-              std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists("sysmsgs.tv2"));
+// The BBS named a drop file the door cannot read: the game directory's log
+// names it with the system's reason, and the door ends with status 1.
+TEST_F(drop_file, a_file_that_cannot_be_read_is_logged_with_the_reason) {
+    std::filesystem::create_directory("folder.def");
+    struct { const char* path; const char* why; } cases[] = {
+        {"nowhere.def", "No such file or directory"},
+        {"folder.def", "Is a directory"},
+        {"no-such-folder/door32.sys", "No such file or directory"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        reset_session();
+        platform_remove("sysmsgs.tv2");
+        script_console_take_screen();
+        int status = -1;
+        EXPECT_TRUE(ends([&] { read_drop_file(c.path); }, &status));
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(script_console_take_screen().find("Sorry, the program is not operational at this time."),
+                  std::string::npos);
+        EXPECT_EQ(read("sysmsgs.tv2"), std::string("The drop file ") + c.path + " cannot be read: " + c.why + "\n");
+    }
 }
 
 TEST_F(drop_file, log_entries_in_both_styles) {
@@ -204,7 +217,7 @@ TEST_F(drop_file, time_left_warns_under_five_minutes_and_ends_at_none) {
     }
     script_clock_stop();
     // The sysop's log says why the call ended, once for the call.
-    EXPECT_EQ(read("log.txt"), " The caller's time on the BBS ran out; the call ended.\n");
+    EXPECT_EQ(read("log.txt"), "The caller's time on the BBS ran out; the call ended.\n");
 }
 
 TEST_F(drop_file, local_play_has_no_carrier_to_lose_and_no_idle_bells) {

@@ -3,8 +3,10 @@
 #include "tv2edit.h"
 
 #include "league/league.h"
+#include "platform/access.h"
 #include "platform/files.h"
 #include "world/counties.h"
+#include "world/kingdom_access.h"
 #include "world/kingdom_check.h"
 #include "world/monarchs.h"
 #include "world/players.h"
@@ -177,7 +179,7 @@ std::string text_message_fault(const std::string& text) {
     return "";
 }
 
-int check_kingdom(const std::string& dir) {
+int check_kingdom(const std::string& dir, const std::string& as) {
     struct file_check {
         const char* name;
         bool required;
@@ -238,6 +240,15 @@ int check_kingdom(const std::string& dir) {
             std::printf("tv2/league.cfg: %s\n", why.c_str());
             ++faults;
         }
+    }
+    // The door saves as the BBS's door user: a file that user cannot write
+    // closes the kingdom at the next call, as one laid out by root does.
+    std::string door_user = as.empty() ? platform_owner_name(dir) : as;
+    write_fault unwritable = door_user.empty() ? write_fault{} : kingdom_write_fault(dir, door_user, "NULL");
+    if (!unwritable.path.empty()) {
+        std::printf("%s: the door's user %s cannot write it: %s (the door and tv2edit must run as the same user)\n",
+                    unwritable.path.c_str(), door_user.c_str(), unwritable.why.c_str());
+        ++faults;
     }
     if (faults) std::printf("%d file%s with faults\n", faults, faults == 1 ? "" : "s");
     return faults ? 1 : 0;

@@ -12,7 +12,8 @@ namespace {
 
 const char* const USAGE =
     "usage: tv2edit new DIR [--force]        lay out the shipped kingdom in DIR/tv2/\n"
-    "       tv2edit check DIR                check every data file of DIR/tv2/\n"
+    "       tv2edit check DIR [--as USER]    check every data file of DIR/tv2/, and\n"
+    "                      that USER (else DIR's owner) may write them\n"
     "       tv2edit dump KIND DIR            list a file's records, KIND one of users\n"
     "                      counties messages thugs docket judgment penalties monarchs\n"
     "       tv2edit players DIR | player DIR NAME [FIELD=VALUE ...]\n"
@@ -76,6 +77,12 @@ const command_help COMMAND_HELP[] = {
     {"bulletins", "tv2edit bulletins DIR [--wait SECONDS]\n"
                   "  Writes tv2stats.ans and tv2stats.txt now, as the end of a call does.\n"
                   "  example: tv2edit bulletins .\n"},
+    {"check", "tv2edit check DIR [--as USER]\n"
+              "  Reads every data file of DIR/tv2/ as the door does and names the first fault\n"
+              "  of each; then the first folder or file of the kingdom USER could not write.\n"
+              "  USER is the one the BBS runs its doors as (without --as, DIR's owner): the\n"
+              "  door and tv2edit must run as the same user, or the kingdom is closed.\n"
+              "  example: tv2edit check /bbs/doors/torvasken --as bbs\n"},
     {"map", "tv2edit map DIR FILE [--force] [--wait SECONDS]\n"
             "  A new map from FILE, written as data/map/kingdom.txt is (docs/kingdom.md),\n"
             "  checked as the build checks it; cities that stay cities keep their lords.\n"
@@ -114,12 +121,14 @@ int unknown_option(const char* option) {
     return 2;
 }
 
-// new, check and dump take no option but new's --force; the league's
-// commands read their own.
+// new, check and dump take no option but new's --force and check's --as; the
+// league's commands read their own.
 int refused_option(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (i > 1 && std::strcmp(argv[1], "league") == 0) return 0;
-        if (argv[i][0] == '-' && std::strcmp(argv[i], "--force") != 0) return unknown_option(argv[i]);
+        bool known = std::strcmp(argv[i], "--force") == 0 ||
+                     (std::strcmp(argv[1], "check") == 0 && std::strcmp(argv[i], "--as") == 0);
+        if (argv[i][0] == '-' && !known) return unknown_option(argv[i]);
     }
     return 0;
 }
@@ -169,6 +178,7 @@ int main(int argc, char** argv) {
         return status == 2 ? usage() : status;
     }
     if (command == "check" && argc == 3) return check_kingdom(argv[2]);
+    if (command == "check" && argc == 5 && std::strcmp(argv[3], "--as") == 0) return check_kingdom(argv[2], argv[4]);
     if (command == "dump" && argc == 4) return dump_file(argv[2], argv[3]);
     return usage();
 }

@@ -32,7 +32,9 @@ std::string assemble_messages(const std::string& folder);
 // tv2edit new DIR [--force]; the exit status.
 int new_kingdom(const std::string& dir, bool force);
 // tv2edit check DIR; 0 only when every file is sound.
-int check_kingdom(const std::string& dir);
+// `as`: the BBS's door user, who must be able to write every file the door
+// saves; empty: the game directory's owner.
+int check_kingdom(const std::string& dir, const std::string& as = "");
 // tv2edit league init|keygen|export|import DIR [options]; the exit status,
 // 2 for a command line it does not know.
 int league_command(int argc, char** argv);
