@@ -247,9 +247,9 @@ bool hand_over_waiting(const league_config& cfg, std::string& why) {
 }
 
 // The next packet number: never below the day's first, always above the last.
-uint32_t first_number(const export_state& s) {
+uint32_t first_number(const export_state& s, bool exported_before) {
     uint32_t day_first = uint32_t(std::max(0, int(day_number(today)))) * NUMBERS_A_DAY;
-    if (!s.found && platform_file_exists(league_file("league.log")))
+    if (!s.found && exported_before)
         league_log("League state " + STATE_FILE + " was missing: packet numbers go on from today's first, " +
                    std::to_string(std::max(day_first, s.last + 1)) + "; the far boards take every packet as new");
     if (s.last >= day_first + NUMBERS_A_DAY - 1)
@@ -285,11 +285,13 @@ bool league_export(const league_config& cfg, std::string& why) {
     std::vector<league_letter> fresh;
     next.sent.clear();
     own_notices(state, fresh, next.sent);
+    // A board that exported before has its out/ folder.
+    bool exported_before = platform_is_dir(OUT_DIR);
     if (!platform_make_dir(OUT_DIR)) {
         why = "cannot make " + OUT_DIR;
         return false;
     }
-    uint32_t seq = first_number(state);
+    uint32_t seq = first_number(state, exported_before);
 
     std::vector<board_packets> boards;
     for (const league_member& m : cfg.roster)

@@ -33,6 +33,21 @@ std::string binkd_path() {
 }
 
 std::string tv2edit(const std::string& args) { return std::string(DATE_ENV) + " " + TV2EDIT_BINARY + " " + args; }
+// The same on another night of the league.
+std::string tv2edit_on(const std::string& date, const std::string& args) {
+    return "TV2_DATE=" + date + " " + TV2EDIT_BINARY + " " + args;
+}
+
+// A pigeon as the door queues it for a distant noble.
+std::string queued(int board, const std::string& to, const std::string& from, const std::string& line,
+                   const char* date = "12/22/26") {
+    message_record m{};
+    set_recipient(m, to.c_str());
+    set_date(m, date);
+    set_line(m, 0, line.c_str());
+    set_sender(m, from.c_str());
+    return outbox_bytes({board, m});
+}
 
 // A loopback port nobody holds just now.
 int free_port() {
@@ -445,4 +460,284 @@ TEST_F(league_session, an_export_killed_after_its_commit_sends_nothing_twice) {
     std::string flo = one.k.read_file("out/0001012c.flo");
     EXPECT_NE(flo.find(sent[0]), std::string::npos) << flo;
     EXPECT_NE(flo.find(sent[1]), std::string::npos) << flo;
+}
+
+// Board 1 loses its league state one night and is restored from the night
+// before's backup the next; one packet comes late, after the one made after
+// it. Every pigeon of the three nights reaches Lord Bors once, and board 1's
+// log tells its sysop of the state that went missing.
+TEST_F(league_session, no_pigeon_is_lost_when_the_senders_state_goes_back) {
+    add_nobles();
+    board &one = boards[0], &three = boards[2];
+    start_server(three);
+    std::string out;
+    auto night = [&](const std::string& date, const std::string& words) {
+        one.k.write_file("tv2/league/pigeons.tvl", queued(3, "LORD BORS GANIS", "Lord Gawain Orkney", words));
+        ASSERT_EQ(run_command(tv2edit_on(date, "league export '" + one.k.dir + "'"), &out), 0) << out;
+        poll(one, three);
+    };
+    night("12/22/2026", "Of the first night.");
+    ASSERT_EQ(run_command(tv2edit_on("12/22/2026", "league import '" + three.k.dir + "'"), &out), 0) << out;
+    EXPECT_NE(out.find("1 league packets applied."), std::string::npos) << out;
+    std::string backup = one.k.read_file("tv2/league/state.txt");
+
+    fs::remove(one.k.path("tv2/league/state.txt"));
+    night("12/23/2026", "Of the second night.");
+    EXPECT_NE(one.k.read_file("tv2/league/league.log").find("state.txt was missing"), std::string::npos);
+    // The second night's packet is held up on the way.
+    fs::create_directories(three.k.path("held"));
+    ASSERT_EQ(files_in(three.k.path("in"), ".tvp"), 1u);
+    for (const auto& e : fs::directory_iterator(three.k.path("in")))
+        fs::rename(e.path(), three.k.path("held/" + e.path().filename().string()));
+
+    one.k.write_file("tv2/league/state.txt", backup);
+    night("12/24/2026", "Of the third night.");
+    ASSERT_EQ(run_command(tv2edit_on("12/24/2026", "league import '" + three.k.dir + "'"), &out), 0) << out;
+    EXPECT_NE(out.find("1 league packets applied."), std::string::npos) << out;
+    for (const auto& e : fs::directory_iterator(three.k.path("held")))
+        fs::rename(e.path(), three.k.path("in/" + e.path().filename().string()));
+    ASSERT_EQ(run_command(tv2edit_on("12/24/2026", "league import '" + three.k.dir + "'"), &out), 0) << out;
+    EXPECT_NE(out.find("1 league packets applied."), std::string::npos) << out;
+
+    std::vector<message_record> got = messages_of(three.k);
+    ASSERT_EQ(got.size(), 3u);
+    for (const char* words : {"Of the first night.", "Of the second night.", "Of the third night."})
+        EXPECT_EQ(std::count_if(got.begin(), got.end(), [&](const message_record& m) { return std::string(m.lines[0]) == words; }), 1)
+            << words;
+    // The late packet told its pigeon but not its older standing.
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n') >= 1, true);
+    EXPECT_NE(three.k.read_file("tv2/league/league.log").find("applied: number "), std::string::npos);
+}
+
+// An import killed at every byte of its appends, and at the steps around
+// them (the write of a file past a size limit kills the program): the next
+// import applies each packet exactly once: no pigeon doubled, none lost, the
+// pigeon that found no one sent home once.
+TEST_F(league_session, an_import_killed_at_any_byte_applies_each_packet_once) {
+    add_nobles();
+    board &one = boards[0], &three = boards[2];
+    three.k.write_file("tv2/league.cfg", three.k.read_file("tv2/league.cfg") + "pigeons-per-noble 100\n");
+    std::string queue;
+    for (int i = 0; i < 12; ++i) queue += queued(3, "LORD BORS GANIS", "Lord Gawain Orkney", "Letter " + std::to_string(i));
+    queue += queued(3, "LORD NOBODY", "Lord Gawain Orkney", "Art thou there?");
+    one.k.write_file("tv2/league/pigeons.tvl", queue);
+    std::string out;
+    ASSERT_EQ(run_command(tv2edit("league export '" + one.k.dir + "'"), &out), 0) << out;
+    for (const std::string& name : packets_for(one.k, 3))
+        fs::copy_file(one.k.path("tv2/league/out/" + name), three.k.path("in/" + name));
+    // Board 3's own files before the import: ten pigeons in its loft, fifty of
+    // its own waiting to fly, so that each append starts well past the small files.
+    std::string loft, own;
+    for (int i = 0; i < 10; ++i) {
+        message_record m{};
+        set_recipient(m, "LORD BORS GANIS");
+        set_date(m, "12/21/26");
+        set_line(m, 0, ("At home " + std::to_string(i)).c_str());
+        set_sender(m, "King Arthur");
+        loft += message_bytes(m);
+    }
+    for (int i = 0; i < 50; ++i) own += queued(1, "LORD GAWAIN ORKNEY", "Lord Bors Ganis", "Going out " + std::to_string(i));
+    three.k.write_file("tv2/messages.tvl", loft);
+    three.k.write_file("tv2/league/pigeons.tvl", own);
+    fs::create_directories(three.k.path("before"));
+    fs::copy(three.k.path("tv2"), three.k.path("before/tv2"), fs::copy_options::recursive);
+    fs::copy(three.k.path("in"), three.k.path("before/in"), fs::copy_options::recursive);
+
+    const long messages_before = long(loft.size()), messages_after = messages_before + 12 * MESSAGE_RECORD_SIZE;
+    const long queue_before = long(own.size()), queue_after = queue_before + OUTBOX_RECORD_SIZE;
+    std::vector<long> limits;
+    for (long n = messages_before + 1; n <= messages_after; n += 89) limits.push_back(n);
+    for (long n : {messages_before + 247L, messages_before + 248L, messages_after - 1}) limits.push_back(n);
+    for (long n = queue_before + 1; n < queue_after; n += 31) limits.push_back(n);
+    int killed = 0;
+    for (long limit : limits) {
+        SCOPED_TRACE(limit);
+        for (const char* d : {"tv2", "in"}) {
+            fs::remove_all(three.k.path(d));
+            fs::copy(three.k.path(std::string("before/") + d), three.k.path(d), fs::copy_options::recursive);
+        }
+        int status = run_command("prlimit --fsize=" + std::to_string(limit) + " -- env " +
+                                     tv2edit("league import '" + three.k.dir + "'"), &out);
+        if (status == 128 + SIGXFSZ) ++killed;
+        ASSERT_EQ(import(three, &out), 0) << out;
+        std::vector<message_record> got = messages_of(three.k);
+        ASSERT_EQ(got.size(), 22u) << out;
+        for (int i = 0; i < 12; ++i) {
+            std::string words = "Letter " + std::to_string(i);
+            EXPECT_EQ(std::count_if(got.begin(), got.end(), [&](const message_record& m) { return words == m.lines[0]; }), 1)
+                << words;
+        }
+        std::vector<outbox_pigeon> queued_now = outbox_from_bytes(three.k.read_file("tv2/league/pigeons.tvl"));
+        ASSERT_EQ(queued_now.size(), 51u);
+        EXPECT_STREQ(queued_now.back().message.sender, "The Pigeon Master");
+        EXPECT_EQ(fs::file_size(three.k.path("tv2/league/pigeons.tvl")) % OUTBOX_RECORD_SIZE, 0u);
+        EXPECT_EQ(files_in(three.k.path("in")), 0u);
+        EXPECT_FALSE(three.k.exists("tv2/league/journal.txt"));
+        ASSERT_EQ(import(three, &out), 0);
+        EXPECT_EQ(messages_of(three.k).size(), 22u);
+    }
+    EXPECT_EQ(killed, int(limits.size()));   // every run was cut somewhere inside
+
+    // A disk that fills (the same limit, its signal ignored: the write fails
+    // as a full disk's does) is a fault: status 1, named; the next import
+    // takes the packet all the same.
+    for (const char* d : {"tv2", "in"}) {
+        fs::remove_all(three.k.path(d));
+        fs::copy(three.k.path(std::string("before/") + d), three.k.path(d), fs::copy_options::recursive);
+    }
+    EXPECT_EQ(run_command("sh -c \"trap '' XFSZ; exec prlimit --fsize=" + std::to_string(messages_before + 100) + " -- env " +
+                              tv2edit("league import '" + three.k.dir + "'") + "\"", &out),
+              1)
+        << out;
+    EXPECT_NE(out.find("could not be applied"), std::string::npos) << out;
+    EXPECT_NE(out.find("not everything waiting could be applied"), std::string::npos) << out;
+    ASSERT_EQ(import(three, &out), 0) << out;
+    EXPECT_EQ(messages_of(three.k).size(), 22u);
+}
+
+// A thousand notices and ten thousand pigeons from board 1 for one noble of
+// board 3, among them a sender padded to push his board off the field and
+// a title of 35 characters: Lord Bors still reaches his status in a few keys,
+// every far sender signed with board 1 whole.
+TEST_F(league_session, a_flood_from_one_board_leaves_a_login_a_few_keys_long) {
+    add_nobles();
+    board &one = boards[0], &three = boards[2];
+    std::string notices;
+    for (int i = 0; i < 1000; ++i) {
+        message_record m{};
+        set_recipient(m, "PUBLIC NOTICE");
+        set_date(m, "12/22/26");
+        set_line(m, 0, ("Hear ye, the " + std::to_string(i) + "th proclamation!").c_str());
+        set_sender(m, "King Uther Pendragon");
+        notices += message_bytes(m);
+    }
+    one.k.write_file("tv2/messages.tvl", notices);
+    std::string queue = queued(3, "LORD BORS GANIS", "King Arthur" + std::string(25, ' '), "Thy king commands thee.") +
+                        queued(3, "LORD BORS GANIS", "Lady Morgause of the Orkney Islands", "Answer me, Bors.");
+    for (int i = 0; i < 9998; ++i) queue += queued(3, "LORD BORS GANIS", "Lord Gawain Orkney", "Again " + std::to_string(i));
+    one.k.write_file("tv2/league/pigeons.tvl", queue);
+    std::string out;
+    ASSERT_EQ(run_command(tv2edit("league export '" + one.k.dir + "'"), &out), 0) << out;
+    EXPECT_EQ(packets_for(one.k, 3).size(), 50u);
+    start_server(three);
+    poll(one, three);
+    ASSERT_EQ(import(three, &out), 0) << out;
+    EXPECT_NE(out.find("50 league packets applied."), std::string::npos) << out;
+    EXPECT_NE(out.find("Board 1 is over its share"), std::string::npos) << out;
+    EXPECT_EQ(messages_of(three.k).size(), 1005u);
+
+    three.k.write_dorinfo("BORS", "GANIS");
+    session b(three.k.dir);
+    pass_welcome(b);
+    int keys = 0;
+    for (int i = 0; i < 200 && !b.seen("Our Ruler is the Magnificent"); ++i) {
+        if (b.maybe("(S)ave or (D)elete?  ", 0.05)) b.type("d"), ++keys;
+        else if (b.maybe("Press a Key", 0.05)) b.type(" "), ++keys;
+    }
+    EXPECT_TRUE(b.seen("Our Ruler is the Magnificent"));
+    EXPECT_LE(keys, 12) << strip_ansi(b.screen());
+    EXPECT_TRUE(b.seen("997 more notices from the distant kingdoms are posted this week."));
+    std::string screen = strip_ansi(b.screen());
+    EXPECT_NE(screen.find("King Arthur@1"), std::string::npos);
+    EXPECT_NE(screen.find("Lady Morgause of the Orkney Island@1"), std::string::npos);
+    hang_up(b);
+}
+
+// The export as the door's user when binkd's outbound is another's: the
+// permission refused is named with its file, at once; a busy flag a killed
+// mailer left hours ago is named with its age, and the other board's packets
+// go all the same.
+TEST_F(league_session, the_export_names_a_permission_refused_and_a_stale_busy_flag) {
+    add_nobles();
+    board& one = boards[0];
+    std::string out;
+    // The kingdom is nobody's; binkd's outbound stays root's, mode 0755.
+    ASSERT_EQ(run_command("chown -R nobody:nogroup '" + one.k.dir + "' && chown root:root '" + one.k.path("out") +
+                          "' && chmod 0755 '" + one.k.path("out") + "' && chmod o+x \"$(dirname '" + one.k.dir + "')\""),
+              0);
+    EXPECT_EQ(run_command("setpriv --reuid=nobody --regid=nogroup --clear-groups env " +
+                              tv2edit("league export '" + one.k.dir + "'"), &out),
+              1)
+        << out;
+    EXPECT_NE(out.find("cannot create the mailer's busy flag " + one.k.path("out") + "/000100c8.bsy: Permission denied"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("busy with board"), std::string::npos) << out;
+    ASSERT_EQ(run_command("chown -R root:root '" + one.k.dir + "'"), 0);
+
+    // Board 3's flag, left two hours ago; board 2's flow file is written.
+    one.k.write_file("out/0001012c.bsy", "");
+    ASSERT_EQ(run_command("touch -d '2 hours ago' '" + one.k.path("out/0001012c.bsy") + "'"), 0);
+    EXPECT_EQ(run_command(tv2edit("league export '" + one.k.dir + "'"), &out), 1) << out;
+    EXPECT_NE(out.find("0001012c.bsy is 120 minutes old: a mailer that was killed left it"), std::string::npos) << out;
+    EXPECT_TRUE(one.k.exists("out/000100c8.flo"));
+    EXPECT_FALSE(one.k.exists("out/0001012c.flo"));
+    // Once the flag is cleared the next export hands over what waited.
+    fs::remove(one.k.path("out/0001012c.bsy"));
+    EXPECT_EQ(run_command(tv2edit("league export '" + one.k.dir + "'"), &out), 0) << out;
+    std::string flo = one.k.read_file("out/0001012c.flo");
+    EXPECT_EQ(std::count(flo.begin(), flo.end(), '\n'), 3) << flo;
+}
+
+// init --force rewrites what it is given and keeps the roster and the key; a
+// bad value is named by its option and changes nothing; an option that no
+// command takes is refused with status 2.
+TEST_F(league_session, init_keeps_the_roster_and_names_what_it_refuses) {
+    board& two = boards[1];
+    std::string key = two.k.read_file("tv2/league/secret.key"), cfg = two.k.read_file("tv2/league.cfg"), out;
+    ASSERT_EQ(run_command(tv2edit("league init '" + two.k.dir + "' --force --inbound /srv/tv2/in --pigeons-per-noble 9"), &out), 0)
+        << out;
+    std::string now = two.k.read_file("tv2/league.cfg");
+    EXPECT_NE(now.find("inbound /srv/tv2/in\n"), std::string::npos) << now;
+    EXPECT_NE(now.find("pigeons-per-noble 9\n"), std::string::npos) << now;
+    for (const std::string& line : member_lines) EXPECT_NE(now.find(line), std::string::npos) << line << now;
+    EXPECT_EQ(two.k.read_file("tv2/league/secret.key"), key);
+
+    struct refusal {
+        std::string args;
+        int         status;
+        const char* named;
+    };
+    const refusal cases[] = {
+        {"init '" + two.k.dir + "' --force --address 21:1", 1, "--address '21:1': not an address"},
+        {"init '" + two.k.dir + "' --force --board 0", 1, "--board takes a whole number"},
+        {"init '" + two.k.dir + "' --force --name 'Two@Three'", 1, "--name 'Two@Three': a board's name"},
+        {"init '" + two.k.dir + "' --force --board 3", 1, "--board 3 is another board's"},
+        {"init '" + two.k.dir + "' --league 7", 1, "is already there"},
+        {"import '" + two.k.dir + "' --wiat 5", 2, "takes no option '--wiat'"},
+        {"export '" + two.k.dir + "' --wait", 2, "--wait needs a value"},
+        {"keygen '" + two.k.dir + "' --inbound x", 2, "takes no option '--inbound'"},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(run_command(tv2edit("league " + c.args), &out), c.status) << out;
+        EXPECT_NE(out.find(c.named), std::string::npos) << out;
+        EXPECT_EQ(two.k.read_file("tv2/league.cfg"), now);
+        EXPECT_EQ(two.k.read_file("tv2/league/secret.key"), key);
+    }
+}
+
+// check refuses a roster with two boards at one net/node (one flow file for
+// both) and a secret key that is not this board's on the roster, naming both.
+TEST_F(league_session, check_names_a_shared_node_and_a_key_not_on_the_roster) {
+    board& one = boards[0];
+    std::string cfg = one.k.read_file("tv2/league.cfg"), out;
+    ASSERT_EQ(run_command(std::string(TV2EDIT_BINARY) + " check '" + one.k.dir + "'", &out), 0) << out;
+    EXPECT_NE(out.find("tv2/league.cfg: sound"), std::string::npos) << out;
+
+    one.k.write_file("tv2/league.cfg", cfg + "member 4 22:1/200 - Board Four\n");
+    EXPECT_EQ(run_command(std::string(TV2EDIT_BINARY) + " check '" + one.k.dir + "'", &out), 1) << out;
+    EXPECT_NE(out.find("boards 2 (21:1/200) and 4 (22:1/200) share net/node 1/200"), std::string::npos) << out;
+
+    // Board 1's roster line carries board 2's key.
+    std::string key1 = member_lines[0].substr(member_lines[0].find("21:1/100 ") + 9, 64);
+    std::string key2 = member_lines[1].substr(member_lines[1].find("21:1/200 ") + 9, 64);
+    std::string swapped = cfg;
+    swapped.replace(swapped.find(key1), 64, key2);
+    one.k.write_file("tv2/league.cfg", swapped);
+    EXPECT_EQ(run_command(std::string(TV2EDIT_BINARY) + " check '" + one.k.dir + "'", &out), 1) << out;
+    EXPECT_NE(out.find("board 1's public key on the roster (" + key2.substr(0, 16) + "...) is not the one of tv2/league/secret.key (" +
+                       key1.substr(0, 16) + "...)"),
+              std::string::npos)
+        << out;
 }

@@ -434,3 +434,188 @@ TEST_F(league_packets, a_full_disk_stops_the_import_and_the_next_one_catches_up)
     EXPECT_EQ(messages_in("tv2/messages.tvl").size(), 2u);
     EXPECT_EQ(read_league_table().at(0).seq, 2u);
 }
+
+// A packet is known by its identity, never by a high mark: after board 1's
+// state went back it numbers two new packets as it numbered the old ones, and
+// both are applied (the log tells of the numbers); a packet refused as
+// damaged and sent again whole is applied; the same packet again, never.
+TEST_F(league_packets, a_packet_is_known_by_what_it_holds_not_its_number) {
+    league_packet before = from_one(1);
+    before.pigeons[0].lines[0] = "Sent before the backup.";
+    arrive("tv2-L7-1to2-1.tvp", packet_text(before, one.secret));
+    EXPECT_EQ(league_import(cfg), 1);
+
+    league_packet again = from_one(1);   // the restored board numbers from 1 again
+    again.pigeons[0].lines[0] = "Sent after the restore.";
+    std::string whole = packet_text(again, one.secret);
+    arrive("tv2-L7-1to2-1.tvp", whole.substr(0, whole.size() / 2));
+    bool fault = true;
+    EXPECT_EQ(league_import(cfg, &fault), 0);
+    EXPECT_FALSE(fault);   // a damaged packet is rightly refused, no fault
+    arrive("tv2-L7-1to2-1.tvp", whole);
+    EXPECT_EQ(league_import(cfg, &fault), 1);
+    EXPECT_FALSE(fault);
+    EXPECT_NE(log().find("bears number 1 of another packet applied before: its numbers went back"), std::string::npos)
+        << log();
+    arrive("tv2-L7-1to2-1.tvp", whole);
+    EXPECT_EQ(league_import(cfg), 0);
+    std::vector<message_record> got = messages_in("tv2/messages.tvl");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_STREQ(got[0].lines[0], "Sent before the backup.");
+    EXPECT_STREQ(got[1].lines[0], "Sent after the restore.");
+    // One line for each packet applied: who sent it, its number, what it held.
+    EXPECT_EQ(count_of(log(), "League packet tv2-L7-1to2-1.tvp from board 1 applied: number 1, 1 pigeons, 0 notices, 0 flew back"),
+              2u)
+        << log();
+
+    // A packet older than the days an import remembers is refused, so that a
+    // copy found again after its identity was forgotten is never applied twice.
+    league_packet old = from_one(2);
+    old.date = "9/1/26";
+    arrive("tv2-L7-1to2-2.tvp", packet_text(old, one.secret));
+    EXPECT_EQ(league_import(cfg), 0);
+    EXPECT_NE(log().find("refused: made 9/1/26, longer ago than the 60 days"), std::string::npos) << log();
+}
+
+// However a far sender signs, the reader sees his name cut and the board he
+// wrote from whole at its end: never a noble of this board, nor of another.
+TEST_F(league_packets, a_far_sender_keeps_his_board_whole) {
+    struct sender_case {
+        std::string sender;
+        int         board;
+        std::string shown;
+    };
+    const sender_case cases[] = {
+        {"Lord Gawain", 1, "Lord Gawain@1"},
+        {"King Arthur" + std::string(25, ' '), 1, "King Arthur@1"},                    // padded to push the @1 off
+        {"Lord Bors@3", 1, "Lord Bors3@1"},                                             // passing as board 3's
+        {"Lady Morgause of the Orkney Islands", 1, "Lady Morgause of the Orkney Island@1"},   // 35 characters
+        {"Lady Morgause of the Orkney Islands", 12345, "Lady Morgause of the Orkney Is@12345"},
+        {"@@@", 2, "A noble@2"},
+    };
+    for (const sender_case& c : cases) {
+        std::string shown = far_sender_name(c.sender, c.board);
+        EXPECT_EQ(shown, c.shown) << c.sender;
+        EXPECT_LE(shown.size(), 36u);
+    }
+    // The whole way in: the name the packet carries, padded to its width.
+    league_packet p = from_one(1);
+    p.pigeons[0].sender = "King Arthur" + std::string(25, ' ');
+    p.pigeons.push_back(p.pigeons[0]);
+    p.pigeons[1].sender = "Lady Morgause of the Orkney Islands";
+    arrive("tv2-L7-1to2-1.tvp", packet_text(p, one.secret));
+    ASSERT_EQ(league_import(cfg), 1);
+    std::vector<message_record> got = messages_in("tv2/messages.tvl");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_STREQ(got[0].sender, "King Arthur@1");
+    EXPECT_STREQ(got[1].sender, "Lady Morgause of the Orkney Island@1");
+}
+
+// The table takes every board's name from the roster, never from its packet;
+// a board of the roster not yet heard from stands in it from the first night,
+// and one that left the roster leaves it; its columns hold the widest worth.
+TEST_F(league_packets, the_table_is_the_rosters_and_keeps_its_columns) {
+    write(LEAGUE_CONFIG, read(LEAGUE_CONFIG) + "member 3 21:1/300 - The Far Isles\n");
+    std::string why;
+    ASSERT_TRUE(read_league_config(LEAGUE_CONFIG, cfg, why)) << why;
+    league_packet p = from_one(1);
+    p.kingdom = "Board Two";   // claims to be this very board
+    p.nobles = {{"Lord Gawain", 65535, 260, 2147483647}, {"Lord Mordred", 0, 0, -2147483647}};
+    arrive("tv2-L7-1to2-1.tvp", packet_text(p, one.secret));
+    ASSERT_EQ(league_import(cfg), 1);
+    players[0] = make_noble("KING", "Arthur", FLAG_MALE | FLAG_MONARCH);
+    current_player = make_noble("BORS", "Bors", FLAG_MALE);
+    player_count = 2;
+    for (bool narrow : {false, true}) {
+        SCOPED_TRACE(narrow);
+        std::vector<std::string> lines = league_table_text(cfg, own_standing(cfg), read_league_table(), narrow);
+        std::string all;
+        for (const std::string& l : lines) all += l;
+        size_t width = narrow ? 39 : 79;
+        size_t start = 0;
+        for (size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_LE(end - start, width) << all.substr(start, end - start);
+        EXPECT_NE(all.find("2147483647"), std::string::npos) << all;
+        EXPECT_NE(all.find("-2147483647"), std::string::npos) << all;
+        EXPECT_NE(all.find("Board One"), std::string::npos);
+        EXPECT_NE(all.find("    1 Board One "), std::string::npos) << all;   // the roster's name for board 1
+        EXPECT_EQ(all.find("    1 Board Two"), std::string::npos) << all;   // not the one its packet claims
+        EXPECT_NE(all.find("The Far Isles"), std::string::npos);
+        EXPECT_NE(all.find("(not yet heard from)"), std::string::npos);
+    }
+    // The wide rows line up under their headings, worth and fiefs alike.
+    std::vector<std::string> wide = league_table_text(cfg, own_standing(cfg), read_league_table(), false);
+    auto row = std::find_if(wide.begin(), wide.end(), [](const std::string& l) { return l.find(" 1. ") == 0; });
+    auto heading = std::find_if(wide.begin(), wide.end(), [](const std::string& l) { return l.find("WEALTH") != std::string::npos; });
+    ASSERT_NE(row, wide.end());
+    ASSERT_NE(heading, wide.end());
+    EXPECT_EQ(row->find("2147483647") + 10, heading->find("WEALTH") + 6) << *heading << *row;
+    EXPECT_EQ(row->rfind("260") + 3, heading->find("FIEFS") + 5) << *heading << *row;
+
+    // Board 1 leaves the roster: it leaves the table and the bulletins.
+    write(LEAGUE_CONFIG, "league 7\nboard 2\ninbound in\noutbound out\nmember 2 21:1/200 " + two.public_hex +
+                             " Board Two\nmember 3 21:1/300 - The Far Isles\n");
+    ASSERT_TRUE(read_league_config(LEAGUE_CONFIG, cfg, why)) << why;
+    write_league_bulletins(cfg, own_standing(cfg));
+    std::string bulletin = read("tv2league.txt");
+    EXPECT_EQ(bulletin.find("Board One"), std::string::npos) << bulletin;
+    EXPECT_EQ(bulletin.find("Gawain"), std::string::npos) << bulletin;
+    EXPECT_NE(bulletin.find("The Far Isles"), std::string::npos) << bulletin;
+}
+
+// A flood from one board: at most the share a day reaches one noble, the
+// rest fly home with one note for each sender; the Pigeon Master's own notes
+// are never sent round again; a letter dated years ahead is taken as today's.
+TEST_F(league_packets, a_flood_of_pigeons_stops_at_each_nobles_share) {
+    std::string first_log = log();
+    for (uint32_t seq = 1; seq <= 3; ++seq) {
+        league_packet p = from_one(seq);
+        p.pigeons.assign(200, p.pigeons[0]);
+        p.pigeons[7].date = "12/31/40";
+        arrive("tv2-L7-1to2-" + std::to_string(seq) + ".tvp", packet_text(p, one.secret));
+    }
+    EXPECT_EQ(league_import(cfg), 3);
+    std::vector<message_record> got = messages_in("tv2/messages.tvl");
+    ASSERT_EQ(got.size(), size_t(cfg.pigeons_per_noble));
+    for (const message_record& m : got) EXPECT_STREQ(m.date, "12/22/26");
+    std::vector<outbox_pigeon> back = outbox_from_bytes(read(LEAGUE_OUTBOX));
+    ASSERT_EQ(back.size(), 3u);   // one note for each packet's sender
+    EXPECT_STREQ(back[0].message.recipient, "Lord Gawain");
+    EXPECT_STREQ(back[0].message.lines[0], "195 of thy pigeons came home:");
+    EXPECT_STREQ(back[1].message.lines[0], "200 of thy pigeons came home:");
+    EXPECT_EQ(count_of(log(), "Board 1 is over its share"), 3u) << log();
+
+    // The next day the share is whole again.
+    std::strcpy(today, "12/23/26");
+    arrive("tv2-L7-1to2-4.tvp", packet_text(from_one(4), one.secret));
+    EXPECT_EQ(league_import(cfg), 1);
+    EXPECT_EQ(messages_in("tv2/messages.tvl").size(), size_t(cfg.pigeons_per_noble) + 1);
+}
+
+// Many notices from afar: a login shows the first few and counts the rest.
+TEST_F(league_packets, a_login_shows_a_few_notices_from_afar) {
+    for (uint32_t seq = 1; seq <= 4; ++seq) {
+        league_packet p = from_one(seq);
+        p.pigeons.clear();
+        league_letter n;
+        n.sender = "King Pellinore", n.date = "12/22/26";
+        for (int i = 0; i < LEAGUE_MAX_NOTICES; ++i) {
+            n.lines[0] = "Hear ye, number " + std::to_string(seq * 100 + i);
+            p.notices.push_back(n);
+        }
+        arrive("tv2-L7-1to2-" + std::to_string(seq) + ".tvp", packet_text(p, one.secret));
+    }
+    ASSERT_EQ(league_import(cfg), 4);
+    ASSERT_EQ(messages_in("tv2/messages.tvl").size(), 200u);
+    league_start_of_call();
+    ASSERT_EQ(far_notices_at_login, 3);
+    current_player = make_noble("BORS", "Bors", FLAG_MALE);
+    player_count = 1;
+    script_console_start(std::string(10, ' '));
+    read_messages();
+    std::string screen = script_console_take_screen();
+    EXPECT_NE(screen.find("Hear ye, number 102"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Hear ye, number 103"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("197 more notices from the distant kingdoms are posted this week."), std::string::npos) << screen;
+    EXPECT_EQ(messages_in("tv2/messages.tvl").size(), 200u);   // none lost for the others
+}

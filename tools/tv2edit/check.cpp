@@ -179,6 +179,29 @@ std::string text_message_fault(const std::string& text) {
     return "";
 }
 
+namespace {
+
+// This board's secret key against its roster line: a packet signed with a
+// key the roster does not hold is refused by every far board.
+std::string secret_key_fault(const std::string& dir, const league_config& cfg) {
+    std::string key_path = dir + "/" + LEAGUE_SECRET_KEY;
+    const league_member* me = league_member_of(cfg, cfg.board);
+    if (!platform_file_exists(key_path) || me->public_key == "-") return "";
+    // Read straight into its owner, which wipes it on the way out.
+    secret_key secret;
+    secret.bytes.resize(96);
+    std::FILE* f = std::fopen(key_path.c_str(), "rb");
+    size_t n = f ? std::fread(secret.bytes.data(), 1, secret.bytes.size(), f) : 0;
+    if (f) std::fclose(f);
+    secret.bytes.resize(n);
+    std::string pk = public_key_of(secret);
+    if (pk == me->public_key) return "";
+    return "board " + std::to_string(me->board) + "'s public key on the roster (" + me->public_key.substr(0, 16) +
+           "...) is not the one of " + LEAGUE_SECRET_KEY + (pk.empty() ? " (which holds no key)" : " (" + pk.substr(0, 16) + "...)");
+}
+
+}  // namespace
+
 int check_kingdom(const std::string& dir, const std::string& as) {
     struct file_check {
         const char* name;
@@ -233,8 +256,12 @@ int check_kingdom(const std::string& dir, const std::string& as) {
     if (platform_file_exists(league_path)) {
         league_config cfg;
         std::string why;
-        if (read_league_config(league_path, cfg, why)) {
+        std::string key_fault = read_league_config(league_path, cfg, why) ? secret_key_fault(dir, cfg) : "";
+        if (why.empty() && key_fault.empty()) {
             std::printf("tv2/league.cfg: sound\n");
+        } else if (why.empty()) {
+            std::printf("tv2/league.cfg: %s\n", key_fault.c_str());
+            ++faults;
         } else {
             if (why.compare(0, league_path.size() + 1, league_path + " ") == 0) why.erase(0, league_path.size() + 1);
             std::printf("tv2/league.cfg: %s\n", why.c_str());
