@@ -146,15 +146,17 @@ void read_messages() {
     message_record m;
     for (; read_message(f, m); ++count) {
         int age = now - day_number(m.date);
-        set_color(15);
         upper_name recipient = upper(m.recipient);
         int choice = 0;
         // However many notices the distant kingdoms post, a login shows a few.
         bool far = is(recipient, "PUBLIC NOTICE") && std::strncmp(m.sender, FAR_NOTICE_SENDER, std::strlen(FAR_NOTICE_SENDER)) == 0;
         if (far && far_notices_at_login >= 0 && far_shown >= far_notices_at_login && !stale_notice(recipient, age))
             ++far_unshown;
-        else if (addressed_to(caller, recipient))
+        else if (addressed_to(caller, recipient)) {
+            // Only a pigeon shown has a colour: the others leave the screen as it was.
+            set_color(15);
             choice = deliver(m, recipient, age, changed), far_shown += far;
+        }
         if (stale_notice(recipient, age))
             changed = true;
         else if (choice == 'd')

@@ -96,6 +96,19 @@ void send_run(const char* text, int n) {
     }
 }
 
+// The caller's terminal keeps the colour last sent to it: set_color only
+// notes the colour wanted, and its sequence goes down the line just ahead of
+// the next thing shown, and only when it differs from what he has. Screens
+// that choose a colour and then show nothing in it cost no bytes.
+void send_wanted_colour() {
+    int want = term_session.colour_wanted;
+    if (!door.ansi || want < 0 || want == term_session.colour_sent) return;
+    term_session.colour_sent = want;
+    char seq[24];
+    color_sequence(want, seq, sizeof seq);
+    send_run(seq, int(std::strlen(seq)));
+}
+
 void send_built(const char* line, int n) {
     platform_console_write(line, size_t(n));
     if (!door.remote || door.carrier_gone) return;
@@ -103,7 +116,11 @@ void send_built(const char* line, int n) {
         door.carrier_gone = true;   // from now on the session's output is local only
         return;
     }
+    if (n > 0) send_wanted_colour();
     send_run(line, n);
+    // A text that carries sequences of its own (a sysop's ANSI art) leaves the
+    // terminal in a colour we do not know: the next choice is sent again.
+    if (std::memchr(line, 0x1B, size_t(n))) term_session.colour_sent = -1;
     drain_line();
 }
 
@@ -209,10 +226,7 @@ void color_sequence(int attribute, char* out, int size) {
 void set_color(int attribute) {
     if (!door.ansi) return;
     platform_console_set_attr(attribute);
-    if (!door.remote) return;
-    char seq[24];
-    color_sequence(attribute, seq, sizeof seq);
-    send_run(seq, int(std::strlen(seq)));
+    term_session.colour_wanted = attribute;
 }
 
 namespace {
@@ -231,6 +245,8 @@ void clear_screen() {
     platform_console_clear();
     if (!door.remote) return;
     if (carrier_lost() && !door.leaving) end_call();
+    // A clear paints the screen in the chosen colour's background.
+    if (!door.carrier_gone) send_wanted_colour();
     if (!door.ansi) {
         for (int i = 0; i < 24; ++i) print_text("\n");
         local_name_line();
@@ -271,6 +287,7 @@ void clear_screen() {
 }
 
 void send_char(int c) {
+    send_wanted_colour();
     int mask = door.ansi ? 0xFF : 0x7F;
     int32_t start = now_seconds();
     if (serial_tx_count(door.port) > 100) {

@@ -29,6 +29,8 @@ struct term_state {
     bool last_was_cr;   // the last key read was a CR: a LF or NUL after it is the same Enter
     owed_keys bytes;    // read while looking for the rest of a UTF-8 character that was none
     owed_keys letters;  // the rest of a character's plain letters (the second s of the sharp s)
+    int colour_wanted = -1;   // the attribute last chosen for the caller, -1 none yet
+    int colour_sent = -1;     // the one his terminal shows now, -1 not known
 };
 extern term_state term_session;
 void reset_term_session();

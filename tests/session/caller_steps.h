@@ -3,11 +3,15 @@
 #pragma once
 
 #include "session/session.h"
+#include "kit/kingdom_files.h"
 #include "kit/pty_line.h"
+#include "world/players.h"
 
 #include <chrono>
+#include <cstring>
 #include <poll.h>
 #include <string>
+#include <vector>
 
 namespace caller_steps {
 const char* const PRESS = "<<*>> Press a Key <<*>>";
@@ -48,3 +52,15 @@ template <class Caller>
                                          << strip_ansi(rest);
 }
 
+// The shipped kingdom with Lady Gwen (JANE DOE), who last played yesterday
+// and calls today on COM1.
+inline bool lay_out_gwen(kingdom& k, uint16_t flags = 0) {
+    if (!k.lay_out()) return false;
+    std::vector<player_record> u = read_users_file(k.path("tv2/users.tvl"));
+    player_record gwen = make_noble("JANE DOE", "Gwen", flags);
+    std::strcpy(gwen.last_date, "12/21/26");
+    u.push_back(gwen);
+    write_users_file(k.path("tv2/users.tvl"), u);
+    k.write_dorinfo("JANE", "DOE", 60, "COM1");
+    return true;
+}

@@ -56,19 +56,6 @@ std::map<std::string, std::string> snapshot(const kingdom& k) {
     return out;
 }
 
-// The shipped kingdom with Lady Gwen (JANE DOE), who last played yesterday
-// and calls today on COM1.
-bool lay_out_gwen(kingdom& k, uint16_t flags = 0) {
-    if (!k.lay_out()) return false;
-    std::vector<player_record> u = read_users_file(k.path("tv2/users.tvl"));
-    player_record gwen = make_noble("JANE DOE", "Gwen", flags);
-    std::strcpy(gwen.last_date, "12/21/26");
-    u.push_back(gwen);
-    write_users_file(k.path("tv2/users.tvl"), u);
-    k.write_dorinfo("JANE", "DOE", 60, "COM1");
-    return true;
-}
-
 std::string gwen_last_date(const kingdom& k) {
     std::optional<player_record> gwen = user_named(k.path("tv2/users.tvl"), "JANE DOE");
     return gwen ? gwen->last_date : "(no record of her)";

@@ -366,18 +366,23 @@ TEST_F(remote_terminal, each_line_colour_and_clear_screen_is_one_write) {
     EXPECT_EQ(line(), "Hail, m'Lord!\r\n\033[0;1;33;40m\033[2J\033[H" + std::string(150, 'w'));
 }
 
-// A run keeps send_char's hold: a held line takes colours up to 101 queued
-// characters at once, and the next character waits as send_char would, ten
+// A run keeps send_char's hold: a held line takes colours and characters up
+// to 101 queued at once, and the next character waits as send_char would, ten
 // seconds and a pause, before the call is given up; the goodbye's clear
 // screen then waits on the held queue too, to its sixth whole second.
 TEST_F(remote_terminal, a_run_on_a_held_line_holds_where_send_char_would) {
     door.ansi = true;
     script_line_type("\x13");   // XOFF
     int status;
-    EXPECT_EQ(ms_until_the_door_ends([] { for (int i = 0; i < 8; ++i) set_color(14); }, status), 0);
+    // Each colour goes out with the character shown in it: 12 bytes and 1.
+    auto coloured = [](int colour) {
+        set_color(colour);
+        send_char('w');
+    };
+    EXPECT_EQ(ms_until_the_door_ends([&] { for (int i = 0; i < 7; ++i) coloured(i % 2 ? 14 : 15); }, status), 0);
     EXPECT_EQ(status, -1);
-    EXPECT_EQ(serial_tx_count(1), 96);
-    EXPECT_EQ(ms_until_the_door_ends([] { set_color(14); }, status), 10200 + 5800);
+    EXPECT_EQ(serial_tx_count(1), 91);
+    EXPECT_EQ(ms_until_the_door_ends([&] { coloured(12); }, status), 10200 + 5800);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(count_of(script_console_screen(), GOODBYE), 1u);
     EXPECT_EQ(line(), "");
