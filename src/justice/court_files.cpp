@@ -5,6 +5,7 @@
 
 #include "call/call.h"
 #include "messages/messages.h"
+#include "platform/files.h"
 #include "world/record_file.h"
 #include "term/kit.h"
 #include "term/term.h"
@@ -20,8 +21,11 @@ namespace {
 
 std::string court_path(const char* name) { return std::string(DATA_DIR) + name; }
 
+// Every whole record of a court file; a file that ends in part of one (an
+// append cut off by a crash) is read without it, and the log says so, since
+// the next rewrite or append of the file drops those bytes for good.
 template <class R>
-std::vector<R> read_all(const char* name, bool (*read)(std::FILE*, R&), bool* exists) {
+std::vector<R> read_all(const char* name, long size, bool (*read)(std::FILE*, R&), bool* exists) {
     std::vector<R> out;
     std::FILE* f = std::fopen(court_path(name).c_str(), "rb");
     if (exists) *exists = f != nullptr;
@@ -29,19 +33,25 @@ std::vector<R> read_all(const char* name, bool (*read)(std::FILE*, R&), bool* ex
     R r{};
     while (read(f, r)) out.push_back(r);
     std::fclose(f);
+    long length = platform_file_size(court_path(name));
+    if (length % size != 0) {
+        std::string line = court_path(name) + " ends in part of a record (" + std::to_string(length % size) +
+                           " of " + std::to_string(size) + " bytes); it is left out";
+        sysop_log(line.c_str());
+    }
     return out;
 }
 
 }  // namespace
 
-std::vector<docket_record> read_docket_file() { return read_all<docket_record>("docket.tvl", read_docket, nullptr); }
+std::vector<docket_record> read_docket_file() { return read_all<docket_record>("docket.tvl", DOCKET_RECORD_SIZE, read_docket, nullptr); }
 
 std::vector<judgment_record> read_judgment_file(bool* exists) {
-    return read_all<judgment_record>("judgment.tvl", read_judgment, exists);
+    return read_all<judgment_record>("judgment.tvl", JUDGMENT_RECORD_SIZE, read_judgment, exists);
 }
 
 std::vector<penalty_record> read_penalty_file(bool* exists) {
-    return read_all<penalty_record>("penaltys.tvl", read_penalty, exists);
+    return read_all<penalty_record>("penaltys.tvl", PENALTY_RECORD_SIZE, read_penalty, exists);
 }
 
 void rewrite_docket(const std::vector<docket_record>& kept) {

@@ -57,7 +57,9 @@ bool read_message(std::FILE* f, message_record& m) {
 
 bool write_message(std::FILE* f, const message_record& m) { return put_file(f, message_bytes(m)); }
 
-void post_message(const message_record& m) {
+bool post_message(const message_record& m) {
     std::string path = std::string(DATA_DIR) + "messages.tvl";
-    if (!append_record(path, MESSAGE_RECORD_SIZE, message_bytes(m))) log_open_failure("messages.tvl");
+    if (append_record(path, MESSAGE_RECORD_SIZE, message_bytes(m))) return true;
+    log_open_failure("messages.tvl");
+    return false;
 }

@@ -30,8 +30,8 @@ std::string message_bytes(const message_record& m);
 void message_from_bytes(const char* bytes, message_record& m);
 void message_into_bytes(const message_record& m, char* bytes);
 // Appends one message to tv2/messages.tvl; a message that cannot be written
-// is lost, with a line in the log.
-void post_message(const message_record& m);
+// is lost, with a line in the log, and the answer is false.
+bool post_message(const message_record& m);
 // Shows one message (reviews and notices).
 void show_message(const message_record& m);
 // The arrival reading: the caller's pigeons, saved or deleted; stale ones purged.

@@ -132,13 +132,13 @@ void send_message() {
     int board = 0;
     if (!compose(m, board)) return;
     print_text("\n");
-    if (board == 0) {
-        post_message(m);
+    // A pigeon is said to fly only once it is on file.
+    if (board == 0 && post_message(m)) {
         center("The carrier pigeon is on its way.");
-    } else if (distant_pigeons->send(board, m)) {
+    } else if (board != 0 && distant_pigeons->send(board, m)) {
         center("The carrier pigeon shall fly to the distant kingdom tonight.");
     } else {
-        log_open_failure("league/pigeons.tvl");
+        if (board != 0) log_open_failure("league/pigeons.tvl");
         center("Alas, the pigeon loft is shut; thy pigeon cannot fly.");
     }
     press_a_key();

@@ -12,6 +12,7 @@
 #include "war/war.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -210,6 +211,40 @@ TEST_F(court_test, a_case_filed_on_a_torn_docket_follows_the_whole_ones) {
     ASSERT_EQ(d.size(), 2u);
     EXPECT_EQ(platform_file_size("tv2/docket.tvl"), 2 * DOCKET_RECORD_SIZE);
     EXPECT_STREQ(d[1].accused, "Lord John Doe");
+}
+
+// A court file that ends in part of a record is read without it, and the log
+// names the file and the bytes left out, for each of the three.
+TEST_F(court_test, a_torn_court_file_is_read_whole_and_the_loss_logged) {
+    judgment_record j{};
+    j.docket = a_case("lord john doe", "Lady Jane Roe", D, D);
+    std::strcpy(j.verdict, "innocent");
+    struct {
+        const char* file;
+        std::string whole;
+        size_t tail;
+        std::function<size_t()> count;
+        const char* logged;
+    } cases[] = {
+        {"tv2/docket.tvl", docket_bytes(a_case("lord gawain", "Lady Jane Roe", D, -1)), 100,
+         [this] { return docket().size(); }, "tv2/docket.tvl ends in part of a record (100 of 994 bytes)"},
+        {"tv2/judgment.tvl", judgment_bytes(j), 100, [this] { return judgments().size(); },
+         "tv2/judgment.tvl ends in part of a record (100 of 1204 bytes)"},
+        {"tv2/penaltys.tvl", penalty_bytes(a_penalty("Lord John Doe", 'f', 50)), 30,
+         [this] { return penalties().size(); }, "tv2/penaltys.tvl ends in part of a record (30 of 50 bytes)"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        platform_remove("sysmsgs.tv2");
+        write(c.file, c.whole + std::string(c.tail, 'x'));
+        EXPECT_EQ(c.count(), 1u);
+        EXPECT_NE(read("sysmsgs.tv2").find(c.logged), std::string::npos) << read("sysmsgs.tv2");
+        // A whole file says nothing.
+        platform_remove("sysmsgs.tv2");
+        write(c.file, c.whole);
+        EXPECT_EQ(c.count(), 1u);
+        EXPECT_EQ(read("sysmsgs.tv2"), "");
+    }
 }
 
 TEST_F(court_test, the_monarch_at_g_is_refused) {

@@ -1,6 +1,7 @@
 // pigeons_test.cpp: the pigeons read at arrival (kept, deleted, expired, the
 // file rewritten only when something went), and the sending dialogue.
 #include "call/call.h"
+#include "faults/file_faults.h"
 #include "kit/kingdoms.h"
 #include "messages/messages.h"
 #include "world/players.h"
@@ -84,6 +85,19 @@ TEST_F(pigeons, the_sysop_may_keep_a_fresh_notice_and_is_told_of_the_week) {
     EXPECT_TRUE(shown("loyal pigeon grows bored"));
     EXPECT_TRUE(shown("PUBLIC NOTICES can be saved only 1 week."));
     EXPECT_EQ(read("tv2/messages.tvl").size(), 247u);
+}
+
+// A pigeon that cannot be written is never said to be on its way.
+TEST_F(pigeons, a_pigeon_that_cannot_be_written_is_told_so) {
+    std::strcpy(door.log_path, "sysmsgs.tv2");
+    script_console_start("lady gwen\rHello\r\r\r\ry ");
+    fail_next_writes(1);
+    send_message();
+    faults_off();
+    EXPECT_FALSE(shown("The carrier pigeon is on its way."));
+    EXPECT_TRUE(shown("Alas, the pigeon loft is shut; thy pigeon cannot fly."));
+    EXPECT_EQ(read("tv2/messages.tvl"), "");
+    EXPECT_NE(read("sysmsgs.tv2").find("Failed to open messages.tvl"), std::string::npos);
 }
 
 TEST_F(pigeons, subjects_read_the_kings_word_but_only_the_king_may_strike_it) {
