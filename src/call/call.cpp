@@ -3,6 +3,7 @@
 #include "call/call.h"
 
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "serial/serial.h"
 
 #include <cstdio>
@@ -56,7 +57,7 @@ void log_to_stderr_as(const char* tool) { log_tool = tool; }
 
 void sysop_log(const char* text) {
     if (log_tool) {
-        std::fprintf(stderr, "%s: %s\n", log_tool, text);
+        platform_error_line((std::string(log_tool) + ": " + text).c_str());
         return;
     }
     if (std::strcmp(door.log_path, "NULL") == 0) return;

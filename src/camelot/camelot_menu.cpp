@@ -80,7 +80,7 @@ void war_command() {
         print_text("Thou canst not attack the castle with less than 15 knights!\n");
         press_a_key();
     } else {
-        war_on_camelot();
+        war_on_camelot(march);   // a beaten attacker withdraws by the compass
     }
 }
 

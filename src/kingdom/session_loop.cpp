@@ -63,8 +63,7 @@ void start_up(int argc, char** argv) {
     std::strcpy(door.bbs_type, drop_file_style(asked.drop_file.c_str()));
     read_drop_file(asked.drop_file.c_str());
     if (door.remote && carrier_lost()) {
-        const char* notice = "\r\nERROR!  No Carrier!\r\n";
-        platform_console_write(notice, std::strlen(notice));
+        print_local("\nERROR!  No Carrier!\n");
         quit_door();
     }
     open_port();

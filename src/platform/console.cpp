@@ -184,6 +184,8 @@ void platform_hint(const char* line) {
     write_all(STDERR_FILENO, "\r\n", 2);   // the terminal may be in raw mode
 }
 
+void platform_error_line(const char* line) { std::fprintf(stderr, "%s\n", line); }
+
 namespace {
 
 // True when standard error is the very file of the caller's line.

@@ -51,6 +51,10 @@ void platform_hint(const char* line);
 // line: "stdio", "fd:N" or a device; "" for a local game).
 void platform_tell_sysop(const char* line, const std::string& caller_line);
 
+// One line of the sysop's log on standard error, for a tool whose log is its
+// error output (call/'s sysop_log once log_to_stderr_as has named the tool).
+void platform_error_line(const char* line);
+
 // Called by the terminal layer (term/) only.
 void platform_console_write(const char* text, size_t n);
 void platform_console_set_attr(int attribute);

@@ -121,7 +121,7 @@ outcome hunt(const questing_view& v) {
     if (!is_city(v) || v.at_camelot) return outcome::redisplay;
     if (current_player.gold >= 100) {
         if (v.moves_left > 4) {
-            hunt_noble();
+            hunt_noble(march);
             return outcome::done;
         }
         print_text("Thou must have five moves remaining, Sire.\n");
@@ -164,7 +164,7 @@ outcome dispatch(int key, const questing_view& v) {
     case 'c':
         // The owner is read again: only a city not yet his, and not the dragon's.
         if (!(moves && is_city(v) && !owns_city(c) && c.guards >= 0)) return outcome::redisplay;
-        capture_fief();
+        capture_fief(march);
         return outcome::done;
     case 'd':
         send_message();

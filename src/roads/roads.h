@@ -11,7 +11,7 @@ struct roads_state {
     bool old_man_met;            // the old man comes at most once a session
 };
 extern roads_state roads_session;
-// Starts the flags, and gives the wars the march of a beaten attacker.
+// Starts the roads' flags for a new call.
 void reset_roads_session();
 
 // One command away from Camelot; returns when it has been carried out.

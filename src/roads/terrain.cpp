@@ -154,7 +154,7 @@ void losses() {
 bool meet_rival(const char* location) {
     for (int i = 0; i < player_count - 1; ++i)
         if (std::strcmp(players[i].location, location) == 0) {
-            rival_encounter(i);
+            rival_encounter(i, march);
             return true;
         }
     return false;

@@ -241,6 +241,13 @@ void local_name_line() {
 
 }  // namespace
 
+void print_local(const char* text) {
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n') platform_console_write("\r", 1);
+        platform_console_write(p, 1);
+    }
+}
+
 void clear_screen() {
     platform_console_clear();
     if (!door.remote) return;

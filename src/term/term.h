@@ -50,6 +50,9 @@ void center_fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Selects a PC text attribute (low bits colour, 8 bright, 128 blink); nothing
 // at all without ANSI.
 void set_color(int attribute);
+// Writes text for the sysop's eyes only: to the local screen, never the line;
+// "\n" goes out as CR LF.
+void print_local(const char* text);
 // Clears the local screen and the caller's.
 void clear_screen();
 // Sends one character to the caller only, with the stalled-line watchdogs.

@@ -1,7 +1,6 @@
 // cities.cpp: the fiefs of the kingdom: the city visit and the owner's taxes,
 // the monarch's tribute, posting a garrison and its orders, the conquered
 // leaders' fate, and the monarch's patrols on the wild roads.
-#include "platform/console.h"
 #include "term/term.h"
 #include "war/war.h"
 #include "war/war_kit.h"
@@ -13,14 +12,6 @@
 #include <cstring>
 
 namespace {
-
-// A line for the sysop's eyes only: it goes to the local screen, never the line.
-void print_local(const char* text) {
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\n') platform_console_write("\r", 1);
-        platform_console_write(p, 1);
-    }
-}
 
 // The tribute of a visiting monarch: a quarter of the coffers, or of the
 // garrison when the coffers are bare; the owner hears of it by pigeon.

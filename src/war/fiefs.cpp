@@ -148,7 +148,7 @@ void defenders_stand(const target_info& t, county_record& county, uint16_t defen
 
 }  // namespace
 
-int attack(const char* target_name_in) {
+int attack(const char* target_name_in, withdrawal withdraw) {
     char target_name[37];
     std::snprintf(target_name, sizeof target_name, "%s", target_name_in);
     char square[3];
@@ -196,12 +196,12 @@ int attack(const char* target_name_in) {
     } else {
         if (current_player.knights == 0) captured_by(*t.record);
         defenders_stand(t, county, defenders);
-        if (current_player.knights > 0) withdrawal_march();
+        if (current_player.knights > 0) withdraw();
     }
     return won;
 }
 
-void capture_fief() {
+void capture_fief(withdrawal withdraw) {
     county_record& county = county_here();
     city_record& city = *county.city;
     char owner[37];
@@ -222,7 +222,7 @@ void capture_fief() {
     int won = 0;
     bool move_paid = false;
     if (city_has_owner(city) && std::strcmp(owner, monarch_name) != 0) {
-        if (std::strcmp(owner, player_title(current_player).text) != 0) won = attack(owner);
+        if (std::strcmp(owner, player_title(current_player).text) != 0) won = attack(owner, withdraw);
     } else {
         // Unowned, or held in the crown's own name: the townsfolk take up arms.
         show_text_message(0, "PLOWSHARES", false);
@@ -262,7 +262,7 @@ void capture_fief() {
     }
 }
 
-void hunt_noble() {
+void hunt_noble(withdrawal withdraw) {
     show_text_message(0, "HUNT", false);
     if (get_choice("yn", 0) != 'y') return;
     add_to(current_player.gold, -100);
@@ -270,7 +270,7 @@ void hunt_noble() {
     for (int i = 0; i < player_count - 1; ++i) {
         if (std::strcmp(players[i].location, current_player.location) != 0) continue;
         if (random_below(2) == 0) {
-            rival_encounter(i);
+            rival_encounter(i, withdraw);
             return;
         }
     }
@@ -278,7 +278,7 @@ void hunt_noble() {
     press_a_key();
 }
 
-void rival_encounter(int other) {
+void rival_encounter(int other, withdrawal withdraw) {
     char rival[37];
     std::snprintf(rival, sizeof rival, "%s", player_title(players[other]).text);
     if (terrain_letter(county_here()) == 'p') {
@@ -296,12 +296,12 @@ void rival_encounter(int other) {
     print_text("\n");
     press_a_key();
     set_color(15);
-    attack(rival);
+    attack(rival, withdraw);
     set_color(15);
 }
 
-void war_on_camelot() {
+void war_on_camelot(withdrawal withdraw) {
     char target[37];
     std::snprintf(target, sizeof target, "%s", monarch_name);
-    if (attack(target)) press_a_key();
+    if (attack(target, withdraw)) press_a_key();
 }

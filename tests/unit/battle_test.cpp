@@ -2,6 +2,7 @@
 // capture of cities and the beaten attacker's fate, the capture of a fief,
 // the hunt and the rival met on the road.
 #include "kit/kingdoms.h"
+#include "roads/roads.h"
 #include "war/war.h"
 #include "world/calendar.h"
 #include "world/counties.h"
@@ -50,7 +51,7 @@ TEST_F(battle_field, a_rival_without_knights_is_captured_and_pays_his_ransom) {
     players[g].potions = 2;
     current_player.knights = 10;
     current_player.gold = 5;
-    ASSERT_TRUE(play("xx", [] { rival_encounter(0); }));
+    ASSERT_TRUE(play("xx", [] { rival_encounter(0, march); }));
     EXPECT_TRUE(shown("It is Lord Gawain!"));
     EXPECT_TRUE(shown("In thy opponent's purse are 50 coins"));
     EXPECT_TRUE(shown("And thy opponent had 70 gold coins in the vault."));
@@ -71,7 +72,7 @@ TEST_F(battle_field, an_attacker_without_knights_is_captured_and_sent_home_with_
     current_player.vault = 60;
     current_player.potions = 3;
     current_player.moves_used = 4;
-    ASSERT_TRUE(play("xx", [] { rival_encounter(0); }));
+    ASSERT_TRUE(play("xx", [] { rival_encounter(0, march); }));
     EXPECT_TRUE(shown("trussed like a Christmas goose"));
     EXPECT_TRUE(shown("Thou art whisked back to Camelot!"));
     EXPECT_STREQ(current_player.location, "M5");
@@ -162,7 +163,7 @@ TEST_F(battle_field, a_confined_noble_at_camelot_has_nowhere_to_run) {
 TEST_F(battle_field, a_beaten_attacker_with_knights_left_marches_away_and_the_rival_keeps_his_men) {
     int g = add_player("Gawain", true, "C3", 50);
     current_player.knights = 10;
-    ASSERT_TRUE(play("1\rrxE\rx", [] { EXPECT_EQ(attack("Lord Gawain"), 0); }));
+    ASSERT_TRUE(play("1\rrxE\rx", [] { EXPECT_EQ(attack("Lord Gawain", march), 0); }));
     EXPECT_TRUE(shown("Direction? (+ to remain)"));
     EXPECT_STREQ(current_player.location, "D3");
     EXPECT_GE(players[g].knights, 49);
@@ -175,7 +176,7 @@ TEST_F(battles, an_owned_city_whose_lord_is_away_falls_with_its_treasury_and_tak
     stand_at("D4");
     current_player.knights = 6;
     current_player.gold = 0;
-    ASSERT_TRUE(play("kx2\rx1\rx", capture_fief));
+    ASSERT_TRUE(play("kx2\rx1\rx", [] { capture_fief(march); }));
     EXPECT_TRUE(shown("Thou hast captured Shire D4!"));
     EXPECT_TRUE(shown("the battle, but thou hast won 20 gold"));
     EXPECT_EQ(current_player.gold, 20);
@@ -192,7 +193,7 @@ TEST_F(battles, the_dragons_leavings_fall_without_a_blow) {
     city_record& city = make_city("D4", "The Dragon", 10, 30, 0);
     stand_at("D4");
     current_player.knights = 0;
-    ASSERT_TRUE(play("xsx", capture_fief));
+    ASSERT_TRUE(play("xsx", [] { capture_fief(march); }));
     EXPECT_TRUE(shown("the only garrison left"));
     EXPECT_TRUE(shown("dragon, but you manage to locate 15 gold"));
     EXPECT_STREQ(city.owner, "Lord Percival");
@@ -208,7 +209,7 @@ TEST_F(battles, the_townsfolk_of_a_free_city_need_at_least_r_knights_to_beat) {
         current_player.knights = c.knights;
         current_player.moves_used = 0;
         seed_where([] { return random_below(9) == 8; });
-        ASSERT_TRUE(play("xsx0\rx", capture_fief));
+        ASSERT_TRUE(play("xsx0\rx", [] { capture_fief(march); }));
         EXPECT_EQ(std::string(city.owner) == "Lord Percival", c.taken) << c.knights;
         EXPECT_EQ(current_player.knights, c.knights);   // no knight is lost either way
         EXPECT_EQ(current_player.moves_used, 1);
@@ -222,11 +223,11 @@ TEST_F(battles, the_monarch_frees_cities_and_never_besieges_a_free_one) {
     city_record& city = make_city("D4", "", 10, 0, 0);
     stand_at("D4");
     current_player.knights = 50;
-    ASSERT_TRUE(play("x", capture_fief));
+    ASSERT_TRUE(play("x", [] { capture_fief(march); }));
     EXPECT_TRUE(shown("this city hath no lord but thee already"));
     EXPECT_EQ(current_player.moves_used, 0);
     make_city("D4", "The Dragon", 10, 0, 0);
-    ASSERT_TRUE(play("xx", capture_fief));
+    ASSERT_TRUE(play("xx", [] { capture_fief(march); }));
     EXPECT_TRUE(shown("Thou hast liberated Shire D4!"));
     EXPECT_STREQ(city.owner, "");
     EXPECT_EQ(current_player.moves_used, 1);
@@ -236,7 +237,7 @@ TEST_F(battles, capture_at_camelot_points_to_war) {
     int k = add_player("Arthur", true, "M5", 0);
     crown(players[k]);
     current_player.knights = 50;
-    ASSERT_TRUE(play("x", capture_fief));
+    ASSERT_TRUE(play("x", [] { capture_fief(march); }));
     EXPECT_TRUE(shown("challenge King Arthur to (W)ar."));
     EXPECT_EQ(current_player.moves_used, 0);
 }
@@ -246,7 +247,7 @@ TEST_F(battles, the_lord_at_home_rallies_retinue_and_guard_and_loses_both) {
     city_record& city = make_city("D4", "Lord Gawain", 10, 0, 0);
     stand_at("D4");
     current_player.knights = 5;
-    ASSERT_TRUE(play("xkx0\rx", capture_fief));
+    ASSERT_TRUE(play("xkx0\rx", [] { capture_fief(march); }));
     EXPECT_TRUE(shown("to defend against thee!  The total number of defenders is 0"));
     EXPECT_TRUE(shown("Thou hast captured Lord Gawain"));
     EXPECT_STREQ(players[g].location, "M5");
@@ -256,7 +257,7 @@ TEST_F(battles, the_lord_at_home_rallies_retinue_and_guard_and_loses_both) {
 TEST_F(battles, a_rival_on_the_plain_is_only_a_banner) {
     add_player("Gawain", true, "E2", 30);
     stand_at("E2");
-    ASSERT_TRUE(play("x", [] { rival_encounter(0); }));
+    ASSERT_TRUE(play("x", [] { rival_encounter(0, march); }));
     EXPECT_TRUE(shown("bearing the coat of arms of Lord Gawain."));
     EXPECT_TRUE(war_session.rival_seen);
     EXPECT_EQ(players[0].knights, 30);
@@ -266,16 +267,16 @@ TEST_F(battles, the_hunt_costs_gold_and_moves_and_may_find_nobody) {
     make_city("D4", "", 10, 0, 0);
     stand_at("D4");
     current_player.gold = 300;
-    ASSERT_TRUE(play("n", hunt_noble));
+    ASSERT_TRUE(play("n", [] { hunt_noble(march); }));
     EXPECT_EQ(current_player.gold, 300);
     add_player("Gawain", true, "D4", 0);
     seed_where([] { return random_below(2) == 1; });
-    ASSERT_TRUE(play("yx", hunt_noble));
+    ASSERT_TRUE(play("yx", [] { hunt_noble(march); }));
     EXPECT_TRUE(shown("Sorry, your Grace, we were unable to uncover any noble in hiding."));
     EXPECT_EQ(current_player.gold, 200);
     EXPECT_EQ(current_player.moves_used, 5);
     seed_where([] { return random_below(2) == 0; });
-    ASSERT_TRUE(play("yxx", hunt_noble));
+    ASSERT_TRUE(play("yxx", [] { hunt_noble(march); }));
     EXPECT_TRUE(shown("You have encountered one of your rivals!"));
     EXPECT_STREQ(players[0].location, "M5");   // captured: he had no knights
 }
@@ -283,11 +284,11 @@ TEST_F(battles, the_hunt_costs_gold_and_moves_and_may_find_nobody) {
 TEST_F(battle_field, the_ransomed_and_the_robbed_hear_by_pigeon) {
     add_player("Gawain", true, "C3", 0);
     current_player.knights = 10;
-    ASSERT_TRUE(play("xx", [] { rival_encounter(0); }));
+    ASSERT_TRUE(play("xx", [] { rival_encounter(0, march); }));
     add_player("Bors", true, "Q1", 0);
     make_city("D4", "Lord Bors", 10, 0, 0);
     stand_at("D4");
-    ASSERT_TRUE(play("sx0\rx", capture_fief));
+    ASSERT_TRUE(play("sx0\rx", [] { capture_fief(march); }));
     auto notes = messages();
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_STREQ(notes[0].recipient, "Lord Gawain");
@@ -334,7 +335,7 @@ TEST_F(battles, the_survivors_of_a_lord_at_home_all_ride_with_him_and_an_absent_
         make_city("D4", "Lord Gawain", 10, 0, 4);
         stand_at("D4");
         current_player.knights = 0;   // no round: the attacker is taken at once
-        ASSERT_TRUE(play("xx", capture_fief));
+        ASSERT_TRUE(play("xx", [] { capture_fief(march); }));
         EXPECT_EQ(players[g].knights, c.knights_after) << c.lord_at;
         EXPECT_EQ(county_at("D4").guards, c.guards_after) << c.lord_at;
         EXPECT_STREQ(county_at("D4").city->owner, "Lord Gawain");

@@ -3,6 +3,7 @@
 // the walk of the counties, the placeholder king, the pardon, the roll of
 // monarchs, the notices, the court files, the palace guard.
 #include "kit/kingdoms.h"
+#include "roads/roads.h"
 #include "war/war.h"
 #include "world/calendar.h"
 #include "world/counties.h"
@@ -237,7 +238,7 @@ TEST_F(coronation, war_on_camelot_won_crowns_the_attacker_and_keeps_the_new_pala
     camelot.guards = 0;
     players[king].knights = 40;
     current_player.knights = 20;
-    ASSERT_TRUE(play("x5\rx", war_on_camelot));
+    ASSERT_TRUE(play("x5\rx", [] { war_on_camelot(march); }));
     EXPECT_TRUE(is_monarch(current_player));
     EXPECT_EQ(camelot.guards, 5);
     EXPECT_EQ(current_player.knights, 15);
@@ -252,7 +253,7 @@ TEST_F(coronation, a_monarch_met_afield_without_a_retinue_loses_the_crown) {
     players[king].knights = 0;
     players[king].gold = 66;
     current_player.knights = 20;
-    ASSERT_TRUE(play("xx0\r", [this] { EXPECT_EQ(attack("King Mordred"), 1); }));
+    ASSERT_TRUE(play("xx0\r", [this] { EXPECT_EQ(attack("King Mordred", march), 1); }));
     EXPECT_TRUE(is_monarch(current_player));
     // Crowned first, he was whisked to Camelot: the dethroned lord stands there too,
     // not on the field, and keeps his purse.
