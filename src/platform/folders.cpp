@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -128,7 +126,6 @@ bool platform_move_file(const std::string& from, const std::string& to, std::str
     return ::unlink(from.c_str()) == 0;
 }
 
-void platform_crash_point(const char* point) {
-    const char* at = std::getenv("TV2_CRASH_AT");
-    if (at && std::strcmp(at, point) == 0) ::kill(::getpid(), SIGKILL);
-}
+// The programs that ship stop nowhere; the test builds link their crash
+// points over this (tests/faults/crash_points.cpp).
+__attribute__((weak)) void platform_crash_point(const char*) {}

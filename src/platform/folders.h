@@ -30,6 +30,7 @@ long platform_file_age_s(const std::string& path);
 // Moves a file into a folder on the same or another disk: a rename, or a copy
 // and delete where the rename cannot cross.
 bool platform_move_file(const std::string& from, const std::string& to, std::string* why);
-// Test hook: when TV2_CRASH_AT names `point`, the program kills itself there
-// at once, as a power cut or kill -9 would.
+// A named point where a test build of the door or tv2edit may stop the
+// program at once, as a power cut or kill -9 would; in what ships it does
+// nothing, and the test builds link their own (tests/faults/crash_points.cpp).
 void platform_crash_point(const char* point);

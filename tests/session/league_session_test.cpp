@@ -33,6 +33,10 @@ std::string binkd_path() {
 }
 
 std::string tv2edit(const std::string& args) { return std::string(DATE_ENV) + " " + TV2EDIT_BINARY + " " + args; }
+// The same run of the test build of tv2edit, stopped at the crash point named.
+std::string tv2edit_stopped_at(const std::string& point, const std::string& args) {
+    return "TV2_CRASH_AT=" + point + " " + DATE_ENV + " " + TV2EDIT_TEST_BINARY + " " + args;
+}
 // The same on another night of the league.
 std::string tv2edit_on(const std::string& date, const std::string& args) {
     return "TV2_DATE=" + date + " " + TV2EDIT_BINARY + " " + args;
@@ -422,7 +426,7 @@ TEST_F(league_session, an_import_killed_at_any_step_applies_once) {
             if (e.path().filename().string().find("to3-") != std::string::npos)
                 fs::rename(e.path(), three.k.path("in/" + e.path().filename().string()));
         std::string cut;
-        EXPECT_EQ(run_command("TV2_CRASH_AT=" + std::string(point) + " " + tv2edit("league import '" + three.k.dir + "'"), &cut),
+        EXPECT_EQ(run_command(tv2edit_stopped_at(point, "league import '" + three.k.dir + "'"), &cut),
                   128 + SIGKILL)
             << cut;
         ASSERT_EQ(import(three, &out), 0) << out;
@@ -446,7 +450,7 @@ TEST_F(league_session, an_export_killed_after_its_commit_sends_nothing_twice) {
     set_sender(m, "Lord Gawain Orkney");
     one.k.write_file("tv2/league/pigeons.tvl", outbox_bytes({3, m}));
     std::string out;
-    EXPECT_EQ(run_command("TV2_CRASH_AT=league-export-committed " + tv2edit("league export '" + one.k.dir + "'"), &out),
+    EXPECT_EQ(run_command(tv2edit_stopped_at("league-export-committed", "league export '" + one.k.dir + "'"), &out),
               128 + SIGKILL)
         << out;
     EXPECT_TRUE(one.k.exists("tv2/league/pigeons.tvl"));

@@ -33,3 +33,18 @@ TEST(tree, no_file_is_left_in_the_middle_of_a_merge) {
     for (const char* file : {"CMakeLists.txt", "Makefile", "README.md"}) faults += conflict_lines(root / file, root);
     EXPECT_EQ(faults, "");
 }
+
+// What ships carries no test hook: the door and tv2edit have no crash point
+// that TV2_CRASH_AT could name, while their test builds do.
+TEST(tree, the_shipped_programs_carry_no_crash_points) {
+    auto holds = [](const std::string& program, const std::string& text) {
+        std::ifstream in(program, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_FALSE(bytes.empty()) << program << " is not built";
+        return bytes.find(text) != std::string::npos;
+    };
+    EXPECT_FALSE(holds(TV2_BINARY, "TV2_CRASH_AT"));
+    EXPECT_FALSE(holds(TV2EDIT_BINARY, "TV2_CRASH_AT"));
+    EXPECT_TRUE(holds(TV2_TEST_BINARY, "TV2_CRASH_AT"));
+    EXPECT_TRUE(holds(TV2EDIT_TEST_BINARY, "TV2_CRASH_AT"));
+}
