@@ -42,6 +42,8 @@ protected:
         std::filesystem::create_directories(dir_ + "/tv2");
         std::filesystem::current_path(dir_);
         reset_session();
+        // The dice start the same in every case, whatever ran before it.
+        seed_random(1);
         script_console_start("");
     }
     // For kingdoms played on the scripted console alone: the game's pauses

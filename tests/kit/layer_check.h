@@ -82,7 +82,7 @@ inline std::string source_faults(const std::string& root) {
     const std::regex include_line(R"re(^\s*#\s*include\s*([<"])([a-z_]+)/[^">]+[">])re");
     const std::regex console_call(R"re(\bplatform_console_(write|set_attr|clear|bell|flush)\s*\()re");
     const std::regex stdio_write(
-        R"re((^|[^A-Za-z0-9_])(std::)?(printf|puts|putchar|perror)\s*\(|\bstd::(cout|cerr|clog)\b|)re"
+        R"re((^|[^A-Za-z0-9_])(std::)?(printf|dprintf|puts|putchar|perror)\s*\(|\bstd::(cout|cerr|clog)\b|)re"
         R"re(\b(fputs|fprintf|fwrite|fputc|putc|vfprintf)\s*\([^;]*\b(stdout|stderr)\b|)re"
         R"re(\bwrite\s*\(\s*(1|2|STDOUT_FILENO|STDERR_FILENO)\s*,)re");
     const std::regex environment(R"re(\b(secure_getenv|getenv)\s*\(|\benviron\b)re");

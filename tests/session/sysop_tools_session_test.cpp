@@ -243,11 +243,14 @@ TEST_F(sysop_tools, a_season_goes_into_the_hall_of_fame_keeping_the_sysops_words
     EXPECT_NE(stats.find("King Arthur the Impotent"), std::string::npos) << stats;
     EXPECT_EQ(stats.find("Jane"), std::string::npos);
 
-    // A second season is numbered after the first, and both stay in the hall.
+    // A second season is numbered after the first, and both stay in the hall,
+    // though an append before it was cut off in the middle of a line.
+    k.write_file("tv2/fame.tsv", k.read_file("tv2/fame.tsv") + "season\t2\t3/1");
     ASSERT_EQ(tool("season .", "6/30/2027").status, 0);
     hall = parse_fame(k.read_file("tv2/fame.tsv"));
     ASSERT_EQ(hall.size(), 2u);
     EXPECT_EQ(hall[1].number, 2);
+    EXPECT_EQ(hall[1].ended_on, "6/30/27");
     EXPECT_EQ(hall[1].monarch, "");   // the placeholder reigned all season
     fame = k.read_file("tv2fame.txt");
     EXPECT_LT(fame.find("Season 2"), fame.find("Season 1"));
@@ -280,6 +283,15 @@ TEST_F(sysop_tools, bulletins_and_listings_on_a_fresh_kingdom) {
     EXPECT_NE(listed.out.find("MALLORY[2J"), std::string::npos) << listed.out;
     EXPECT_EQ(listed.out.find('\033'), std::string::npos);
     EXPECT_EQ(listed.out.find('\x9b'), std::string::npos);
+
+    // Crowned over the placeholder king, the first true monarch sees him go.
+    ran crowned = run_in(fresh.dir, std::string("TV2_DATE=12/30/2026 ") + TV2EDIT_BINARY + " crown . mallory");
+    ASSERT_EQ(crowned.status, 0) << crowned.err;
+    std::vector<player_record> left = users(fresh);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_STREQ(left[0].game_name, "Mallory");
+    EXPECT_TRUE(is_monarch(left[0]));
+    EXPECT_STREQ(left[0].last_date, "12/30/26");
 }
 
 TEST_F(sysop_tools, a_new_map_waits_for_nobles_on_squares_it_changes_and_new_questions_are_checked) {
