@@ -1,12 +1,16 @@
 // bench_world.cpp: the load and the save of a full kingdom (55 players, 260
-// counties, 40 cities), the save's fsyncs included, and the peak resident memory
-// of a whole session of the real door on the shipped kingdom.
+// counties, 40 cities), the save's fsyncs included; the saving exit's writes
+// (the bulletins and the pair) against a floor program that writes the same
+// files durably in the plainest way, in paired runs taken in turn (goal 1.5x),
+// with the fsyncs each makes; and the peak resident memory of a whole session
+// of the real door on the shipped kingdom.
 #include "door_in_pty.h"
 #include "call/call.h"
 #include "platform/console_script.h"
 #include "world/calendar.h"
 #include "world/counties.h"
 #include "world/players.h"
+#include "world/rankings.h"
 #include "world/world_files.h"
 
 #include <algorithm>
@@ -14,12 +18,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -64,6 +71,80 @@ double median(std::vector<double> v) {
 double ms_since(clock_type::time_point t) {
     return std::chrono::duration<double, std::milli>(clock_type::now() - t).count();
 }
+
+// Every fsync of this process goes through here, to be counted.
+long fsyncs = 0;
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    ++fsyncs;
+    return int(::syscall(SYS_fsync, fd));
+}
+
+namespace {
+
+// The floor: each file written beside its name, flushed and renamed over it,
+// then each of the two directories flushed once.
+void floor_write(const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const auto& [path, bytes] : files) {
+        std::string fresh = path + ".new";
+        int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) || fsync(fd) != 0)
+            std::printf("the floor's write of %s failed\n", path.c_str());
+        ::close(fd);
+        ::rename(fresh.c_str(), path.c_str());
+    }
+    for (const char* dir : {"tv2", "."}) {
+        int fd = ::open(dir, O_RDONLY | O_DIRECTORY);
+        fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The saving exit's writes against the floor's of the same bytes.
+void bench_saving_exit() {
+    full_kingdom();
+    script_console_start("");
+    ranking_bulletins();
+    save_world();
+    std::vector<std::pair<std::string, std::string>> same;
+    for (const char* path : {"tv2/counties.tvl", "tv2/users.tvl", "tv2stats.ans", "tv2stats.txt"}) {
+        std::ifstream in(path, std::ios::binary);
+        std::string name = path;
+        size_t slash = name.rfind('/');
+        name.insert(slash == std::string::npos ? 0 : slash + 1, "floor-");   // beside the door's own
+        same.emplace_back(name, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    long door_fsyncs = 0, floor_fsyncs = 0;
+    std::vector<double> door_ms, floor_ms, ratio;
+    for (int r = 0; r < 41; ++r) {
+        double d = 0, f = 0;
+        auto door_side = [&] {
+            long before = fsyncs;
+            auto t = clock_type::now();
+            if (!ranking_bulletins() || !save_world()) std::printf("the saving exit failed\n");
+            d = ms_since(t);
+            door_fsyncs = fsyncs - before;
+        };
+        auto floor_side = [&] {
+            long before = fsyncs;
+            auto t = clock_type::now();
+            floor_write(same);
+            f = ms_since(t);
+            floor_fsyncs = fsyncs - before;
+        };
+        in_turn(r, door_side, floor_side);
+        door_ms.push_back(d);
+        floor_ms.push_back(f);
+        ratio.push_back(d / f);
+    }
+    script_console_stop();
+    std::printf("the saving exit's writes (bulletins, counties and users), 41 paired runs:\n"
+                "  door %.3f ms with %ld fsyncs, floor %.3f ms with %ld fsyncs, ratio %.2fx (goal 1.5x, at most 6 fsyncs)\n",
+                median(door_ms), door_fsyncs, median(floor_ms), floor_fsyncs, median(ratio));
+}
+
 
 void bench_load_and_save(const std::string& dir) {
     std::filesystem::current_path(dir);
@@ -135,6 +216,7 @@ int main() {
     auto old = std::filesystem::current_path();
     reset_door_state();
     bench_load_and_save(dir);
+    bench_saving_exit();
     std::filesystem::current_path(old);
     bool ok = bench_session_memory(dir);
     std::filesystem::remove_all(dir);

@@ -87,13 +87,8 @@ bool write_and_check(int fd, off_t at, const std::string& data, std::string* why
     return write_all(fd, data, why) && reads_back_as(fd, at, data, why);
 }
 
-// fsync then close; a failed fsync is never retried, the data may already be lost.
-bool sync_and_close(int fd, std::string* why) {
-    bool ok = true;
-    if (faulted(file_step::fsync) || ::fsync(fd) != 0) {
-        if (why) *why = errno_text("fsync");
-        ok = false;
-    }
+// Close, whose failure can be the first news of a write the disk lost.
+bool close_checked(int fd, std::string* why, bool ok = true) {
     bool close_fault = faulted(file_step::close);
     int close_errno = errno;
     if (::close(fd) != 0 || close_fault) {
@@ -102,6 +97,16 @@ bool sync_and_close(int fd, std::string* why) {
         ok = false;
     }
     return ok;
+}
+
+// fsync then close; a failed fsync is never retried, the data may already be lost.
+bool sync_and_close(int fd, std::string* why) {
+    bool ok = true;
+    if (faulted(file_step::fsync) || ::fsync(fd) != 0) {
+        if (why) *why = errno_text("fsync");
+        ok = false;
+    }
+    return close_checked(fd, why, ok);
 }
 
 }  // namespace
@@ -202,9 +207,10 @@ bool platform_read_file(const std::string& path, std::string& out) {
 
 namespace {
 
-// Opens `path` with `flags`, writes `data` whole, flushes it to disk and closes
-// it. On failure a file this call created is removed.
-bool write_synced(const std::string& path, int flags, int mode, const std::string& data, std::string* why) {
+// Opens `path` with `flags`, writes `data` whole, flushes it to disk (unless
+// not `synced`) and closes it. On failure a file this call created is removed.
+bool write_synced(const std::string& path, int flags, int mode, const std::string& data, std::string* why,
+                  bool synced = true) {
     int fd = faulted(file_step::create) ? -1 : ::open(path.c_str(), flags | O_RDWR | O_CLOEXEC, mode);
     if (fd < 0) {
         if (why) *why = errno_text("create");
@@ -212,7 +218,7 @@ bool write_synced(const std::string& path, int flags, int mode, const std::strin
     }
     bool ok = write_and_check(fd, 0, data, why);
     if (!ok) ::close(fd);
-    else ok = sync_and_close(fd, why);
+    else ok = synced ? sync_and_close(fd, why) : close_checked(fd, why);
     if (!ok) ::unlink(path.c_str());
     return ok;
 }
@@ -221,6 +227,10 @@ bool write_synced(const std::string& path, int flags, int mode, const std::strin
 
 bool platform_write_durable(const std::string& path, const std::string& data, std::string* why) {
     return write_synced(path, O_CREAT | O_TRUNC, 0644, data, why);
+}
+
+bool platform_write_unsynced(const std::string& path, const std::string& data, std::string* why) {
+    return write_synced(path, O_CREAT | O_TRUNC, 0644, data, why, false);
 }
 
 bool platform_write_durable_from(const std::string& path, const std::function<long(char*, size_t)>& fill,

@@ -40,6 +40,9 @@ int platform_file_fault(file_step step);
 // written among them) removes the file and returns false with the reason in `why`.
 // Called only by the record-file service (world/record_file.cpp) and tv2edit.
 bool platform_write_durable(const std::string& path, const std::string& data, std::string* why);
+// The same without the flush to disk, for a file rewritten at every call
+// (the bulletins), which a power cut costs only until the next one.
+bool platform_write_unsynced(const std::string& path, const std::string& data, std::string* why);
 // Adds `data` at the end of `path` (created when absent), reads it back and
 // flushes it. On a failure the file is cut back to its old length, so no partial record stays.
 bool platform_append_durable(const std::string& path, const std::string& data, std::string* why);

@@ -160,7 +160,8 @@ void on_screen(player_record** order, rank_stats* stats, int n) {
 
 bool write_bulletin(const char* path, const std::string& text) {
     // A bulletin that cannot be written is skipped (the log says why); the save goes on.
-    return replace_file(path, dos_lines(text));
+    // Rewritten at every call: no flush to disk is worth its time.
+    return replace_file_unsynced(path, dos_lines(text));
 }
 
 void rankings(bool to_bulletin) {

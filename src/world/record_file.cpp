@@ -129,6 +129,14 @@ bool replace_file(const std::string& path, const std::string& bytes, std::string
     return replace_by_copy(path, path + ".new", bytes, true, why);
 }
 
+bool replace_file_unsynced(const std::string& path, const std::string& bytes) {
+    std::string copy = path + ".new", why;
+    if (platform_write_unsynced(copy, bytes, &why) && platform_rename(copy, path, &why)) return true;
+    platform_remove(copy);
+    log_file_failure("Could not rewrite", path, why);
+    return false;
+}
+
 bool write_fresh(const std::string& fresh, const std::string& live, const std::string& bytes) {
     std::string why;
     if (platform_write_durable(fresh, bytes, &why)) return true;
@@ -166,12 +174,12 @@ bool keep_backup(const std::string& live, const std::string& bak) {
 
 }  // namespace
 
-bool install_keeping_backup(const std::string& fresh, const std::string& live, const std::string& bak) {
+bool install_keeping_backup(const std::string& fresh, const std::string& live, const std::string& bak, bool sync) {
     if (!keep_backup(live, bak)) return false;
     std::string why;
     if (!platform_rename(fresh, live, &why)) {
         log_file_failure("Failed to save", live, why);
         return false;
     }
-    return sync_dir_of(live);
+    return !sync || sync_dir_of(live);
 }

@@ -41,6 +41,9 @@ bool copy_can_be_made(const std::string& live, const std::string& copy);
 // sees the old text or the new, never half of one (the bulletins, the
 // league's files); the cause of a failure in `why` when it is given.
 bool replace_file(const std::string& path, const std::string& bytes, std::string* why = nullptr);
+// The same, never flushed to disk: for a file rewritten at every call (the
+// bulletins), which a power cut leaves old or short only until the next.
+bool replace_file_unsynced(const std::string& path, const std::string& bytes);
 
 // The first step of a save: `bytes` written whole to `fresh` and flushed. A
 // failure removes `fresh` and is logged against `live`.
@@ -49,8 +52,10 @@ bool write_fresh(const std::string& fresh, const std::string& live, const std::s
 // The last step of a save: the previous `live` becomes `bak` (a second name
 // where links work, a copy where they do not), then `fresh` takes the live
 // name by a single rename, so that `live` is never missing or partial. The
-// directory is then flushed. False, logged, when a step fails.
-bool install_keeping_backup(const std::string& fresh, const std::string& live, const std::string& bak);
+// directory is then flushed, unless the caller flushes it once for several
+// (not `sync`). False, logged, when a step fails.
+bool install_keeping_backup(const std::string& fresh, const std::string& live, const std::string& bak,
+                            bool sync = true);
 
 // Flushes the directory holding `path`; a failure is logged, never retried.
 bool sync_dir_of(const std::string& path);

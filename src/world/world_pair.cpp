@@ -91,10 +91,18 @@ bool drop_commit(const std::string& commit) {
     return sync_dir_of(commit);
 }
 
+// The directories of the pair's live files, each flushed once.
+bool sync_dirs_of(const pair_file (&files)[2]) {
+    if (!sync_dir_of(files[0].live)) return false;
+    return platform_dir_of(files[1].live) == platform_dir_of(files[0].live) || sync_dir_of(files[1].live);
+}
+
 bool roll_forward(pair_file (&files)[2], const std::string& commit) {
     for (int i = 0; i < 2; ++i)
-        if (platform_file_exists(files[i].fresh) && !install_keeping_backup(files[i].fresh, files[i].live, files[i].backup))
+        if (platform_file_exists(files[i].fresh) &&
+            !install_keeping_backup(files[i].fresh, files[i].live, files[i].backup, false))
             return false;
+    if (!sync_dirs_of(files)) return false;
     sysop_log("The last save was cut off after it was committed; it has been finished");
     return drop_commit(commit);
 }
@@ -219,12 +227,13 @@ pair_saved save_pair(pair_file (&files)[2], const std::string& commit) {
         log_file_failure("Failed to save", commit, why, "; the previous files were kept");
         return pair_saved::not_at_all;
     }
+    // Both installed, then their directory flushed once, before the record goes.
     for (pair_file& f : files)
-        if (!install_keeping_backup(f.fresh, f.live, f.backup)) {
+        if (!install_keeping_backup(f.fresh, f.live, f.backup, false)) {
             sysop_log("The save is committed; the next call will finish it");
             return pair_saved::committed;
         }
-    if (!drop_commit(commit)) return pair_saved::committed;
+    if (!sync_dirs_of(files) || !drop_commit(commit)) return pair_saved::committed;
     return pair_saved::finished;
 }
 

@@ -8,6 +8,7 @@
 namespace {
 
 long counted = 0;
+long counted_of[int(file_step::sync_dir) + 1] = {};
 long fail_at = 0;
 int fault_error = 0;
 bool kill_there = false;
@@ -19,6 +20,7 @@ bool from_then_on = false;
 
 int platform_file_fault(file_step step) {
     ++counted;
+    ++counted_of[int(step)];
     if (writes_to_fail > 0 && step == file_step::write) {
         --writes_to_fail;
         return ENOSPC;
@@ -57,8 +59,11 @@ void fail_every_link() { no_links = true; }
 
 long steps_counted() { return counted; }
 
+long steps_counted(file_step kind) { return counted_of[int(kind)]; }
+
 void faults_off() {
     counted = 0;
+    for (long& n : counted_of) n = 0;
     fail_at = 0;
     fault_error = 0;
     kill_there = false;

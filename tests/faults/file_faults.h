@@ -22,5 +22,7 @@ void fail_next_writes(int n);
 void fail_every_link();
 // Steps counted since the last arming (or since faults_off).
 long steps_counted();
+// Those of one kind among them.
+long steps_counted(file_step kind);
 // Disarms every fault and starts the count again.
 void faults_off();

@@ -4,7 +4,9 @@
 #include "call/call.h"
 #include "faults/file_faults.h"
 #include "kit/in_kingdom.h"
+#include "world/rankings.h"
 #include "world/record_file.h"
+#include "world/world_files.h"
 #include "world/world_pair.h"
 
 #include <cerrno>
@@ -330,3 +332,28 @@ TEST_F(save_faults, every_rewrite_and_append_under_every_fault_keeps_its_file_wh
 }
 
 }  // namespace
+
+// The saving exit flushes to disk only what keeps the pair whole: the two new
+// files, the commit record, the directory after it and after the installs,
+// and after the record goes (at most six flushes); the bulletins, rewritten
+// at every call, none at all, though they are still replaced whole.
+TEST_F(save_faults, the_saving_exit_flushes_only_what_keeps_the_pair_whole) {
+    players[0] = make_noble("SYSOP", "Arthur", FLAG_MALE | FLAG_MONARCH);
+    current_player = make_noble("JOHN DOE", "Bors", FLAG_MALE);
+    player_count = 2;
+    monarch = 0;
+    for (int round = 0; round < 2; ++round) {   // the first save, then one over it
+        SCOPED_TRACE(round);
+        faults_off();
+        EXPECT_TRUE(ranking_bulletins());
+        EXPECT_EQ(steps_counted(file_step::fsync) + steps_counted(file_step::sync_dir), 0);
+        EXPECT_NE(read("tv2stats.txt").find("King Arthur"), std::string::npos);
+        EXPECT_NE(read("tv2stats.ans").find("Lord Bors"), std::string::npos);
+        EXPECT_FALSE(platform_file_exists("tv2stats.txt.new"));
+        faults_off();
+        ASSERT_TRUE(save_world());
+        EXPECT_LE(steps_counted(file_step::fsync) + steps_counted(file_step::sync_dir), 6);
+        EXPECT_EQ(read("tv2/users.tvl").size(), 2u * PLAYER_RECORD_SIZE);
+        EXPECT_FALSE(platform_file_exists(world_commit_path()));
+    }
+}
