@@ -11,11 +11,13 @@
 #include "camelot/camelot.h"
 #include "contests/contests.h"
 #include "door/door.h"
+#include "door/drop_lines.h"
 #include "intrigue/intrigue.h"
 #include "justice/justice.h"
 #include "kingdom/kingdom.h"
 #include "messages/messages.h"
 #include "roads/roads.h"
+#include "term/letters.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/kingdom_check.h"
@@ -41,9 +43,27 @@ void drop_file(const std::string& bytes, const char* type, const char* name) {
     fuzz_put_file(name, bytes);
     fuzz_run("", [] {
         read_drop_file(drop_name);
-        // What the door keeps of the caller's name must be fit for every screen and log.
+        // The key keeps the BBS's letters past ASCII but never a control byte,
+        // and fits the record.
         for (const char* p = door.user_name; *p; ++p)
-            if ((unsigned char)*p < 0x20 || (unsigned char)*p >= 0x7F) __builtin_trap();
+            if ((unsigned char)*p < 0x20 || *p == 0x7F) __builtin_trap();
+        if (std::strlen(door.user_name) > size_t(MAX_CALLER_NAME)) __builtin_trap();
+        // What is shown of it: plain printable ASCII in the log, the older key
+        // and to a 7-bit caller; an 8-bit caller's bytes past ASCII may be CP437
+        // letters, but never a control, DEL or 0x9B (a control sequence's start).
+        auto plain = [](const std::string& s) {
+            for (unsigned char c : s)
+                if (c < 0x20 || c >= 0x7F) __builtin_trap();
+        };
+        plain(door.log_name);
+        plain(door.older_key);
+        plain(readable_name(door.user_name, false));
+        for (unsigned char c : readable_name(door.user_name, true))
+            if (c < 0x20 || c == 0x7F || c == 0x9B) __builtin_trap();
+        // The same caller finds the same record: the key, read again, is itself.
+        std::string key = door.user_name;
+        set_user_name(key);
+        if (key != door.user_name) __builtin_trap();
         if (door.seconds_allowed < 0) __builtin_trap();
     });
     fuzz_restore_file(name);
