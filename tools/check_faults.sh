@@ -11,7 +11,11 @@ SECONDS_EACH=${TV2_FUZZ_SECONDS:-10}
 TARGETS="rbbs wwiv door32 doorsys users counties messages contracts docket judgments penalties monarchs questions textmsg help joust call"
 
 echo "== fault and kill sweeps"
-"$BUILD/tv2_unit_tests" --gtest_filter='save_faults.*' | grep -E '^\[ (faults|kills)|PASSED|FAILED'
+"$BUILD/tv2_unit_tests" --gtest_filter='save_faults.*' | grep -E '^\[ (faults|kills|roll back)|PASSED|FAILED'
+
+echo "== the real door killed at random moments of its save"
+TV2_KILL_RUNS=${TV2_KILL_RUNS:-200} "$BUILD/tv2_session_tests" --gtest_filter='kill_sweep.*' |
+    grep -E '^\[ kills|PASSED|FAILED'
 
 echo "== fuzz targets (clang, libFuzzer, ASan, UBSan)"
 CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD" -DTV2_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -55,7 +55,28 @@ const char* log_tool = nullptr;   // set: the log is a tool's stderr
 
 void log_to_stderr_as(const char* tool) { log_tool = tool; }
 
-void sysop_log(const char* text) {
+std::string shown_safe(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (unsigned char b : bytes) {
+        if (b >= 0x20 && b < 0x7F) {
+            out += char(b);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+void sysop_log(const char* raw) {
+    // A line may carry names and words read from the kingdom's files; its own
+    // closing line ends are kept.
+    std::string body = raw;
+    size_t kept = body.find_last_not_of('\n') + 1;
+    std::string line = shown_safe(body.substr(0, kept)) + body.substr(kept);
+    const char* text = line.c_str();
     if (log_tool) {
         platform_error_line((std::string(log_tool) + ": " + text).c_str());
         return;
@@ -70,7 +91,7 @@ void sysop_log(const char* text) {
     if (std::strcmp(door.bbs_type, "WWIV") == 0 || nameless)
         std::fprintf(f, "%s\n", text);
     else
-        std::fprintf(f, "%s %s\n", who, text);
+        std::fprintf(f, "%s %s\n", shown_safe(who).c_str(), text);
     std::fclose(f);
 }
 

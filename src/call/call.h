@@ -3,6 +3,8 @@
 // the terminal reads the facts, everything above may end the call.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 // The facts of the current call; one instance, `door`, for the whole run.
@@ -65,6 +67,10 @@ struct call_ended {};
 
 // Appends one entry to the BBS log ("NULL" logs nothing; failures are silent).
 void sysop_log(const char* text);
+// Bytes from a data file as the log, tv2edit check and tv2edit dump show them:
+// every control byte and every byte past ASCII written as \xNN, so that none
+// can move, retitle or clear the sysop's terminal.
+std::string shown_safe(const std::string& bytes);
 // For a tool run outside any call (tv2edit): from now on every log entry goes
 // to stderr as "tool: text", where the sysop at the console reads it.
 void log_to_stderr_as(const char* tool);

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int DOCKET_LIMIT = 3;
 
 std::string docket_path() { return std::string(DATA_DIR) + "docket.tvl"; }
 

@@ -23,6 +23,8 @@ void reset_justice_session();
 constexpr int DOCKET_RECORD_SIZE = 994;
 constexpr int JUDGMENT_RECORD_SIZE = 1204;
 constexpr int PENALTY_RECORD_SIZE = 50;
+// The most cases the docket takes: the guard turns a caller away at this many.
+constexpr int DOCKET_LIMIT = 3;
 
 // One case on the docket (tv2/docket.tvl); 994 bytes on disk in this order.
 struct docket_record {

@@ -179,6 +179,33 @@ TEST_F(drop_file, log_entries_in_both_styles) {
     EXPECT_EQ(read("log.txt"), "JANE DOE Failed to open X\nError opening port 2\n\n");
 }
 
+// Whatever bytes a damaged file put into a line (a name with an escape
+// sequence that would retitle and clear the sysop's terminal, a bell, a byte
+// past ASCII that some terminals take as a control), the log holds them
+// written out, never as they are; the line's own ending stays.
+TEST_F(drop_file, the_log_never_holds_a_control_byte) {
+    struct {
+        std::string text, logged;
+    } cases[] = {
+        {"Lord \033]0;owned\007\033[2JMordred kept", "Lord \\x1B]0;owned\\x07\\x1B[2JMordred kept\n"},
+        {"two\nlines\r", "two\\x0Alines\\x0D\n"},
+        {std::string("high \x9b\xff\x82 bytes"), "high \\x9B\\xFF\\x82 bytes\n"},
+        {"Error opening port 2\n", "Error opening port 2\n\n"},
+    };
+    std::strcpy(door.log_path, "log.txt");
+    std::strcpy(door.bbs_type, "WWIV");
+    for (auto& c : cases) {
+        platform_remove("log.txt");
+        sysop_log(c.text.c_str());
+        EXPECT_EQ(read("log.txt"), c.logged);
+    }
+    std::strcpy(door.bbs_type, "RBBS");
+    std::strcpy(door.user_name, "JANE\033[2J DOE");
+    platform_remove("log.txt");
+    sysop_log("in");
+    EXPECT_EQ(read("log.txt"), "JANE\\x1B[2J DOE in\n");
+}
+
 TEST_F(drop_file, uart_register_arithmetic) {
     door_state d{};
     d.data_bits = 3;

@@ -226,6 +226,8 @@ TEST_F(save_faults, a_roll_back_undoes_only_what_its_save_installed) {
         EXPECT_FALSE(platform_file_exists(world_commit_path()));
         EXPECT_NE(read("sysmsgs.tv2").find("the kingdom is as it was before it"), std::string::npos);
     }
+    std::printf("[ roll back ] %zu saves damaged after their commit, each rolled back to the pair before it\n",
+                std::size(cases));
 }
 
 // A commit record an older door wrote names only the new files: it is still

@@ -1,7 +1,9 @@
 // tv2edit_test.cpp: the sysop's tool: the shipped kingdom it lays out (read
 // back with the game's own load), its refusal to overwrite, the faults its
 // check names, and its listings.
+#include "justice/justice.h"
 #include "kit/in_kingdom.h"
+#include "messages/messages.h"
 #include "kit/run_command.h"
 #include "world/calendar.h"
 #include "world/counties.h"
@@ -132,6 +134,10 @@ TEST_F(tv2edit_tool, check_names_the_first_fault_of_each_file) {
     put_player(two_kings, pretender);
     king.flags &= uint16_t(~FLAG_MONARCH);
     put_player(no_king, king);
+    docket_record filed{};
+    std::strcpy(filed.accused, "Lord Bors");
+    std::strcpy(filed.accuser, "Lady Gwen");
+    std::string a_case = docket_bytes(filed);
     // Glastonwick (M7, index 127) is a city: its tax rate lies 28 + 37 bytes in.
     const row rows[] = {
         {"counties.tvl", spoil_county(37, 24, 9), "record 37 (D7), terrain: 9 is no terrain"},
@@ -148,6 +154,12 @@ TEST_F(tv2edit_tool, check_names_the_first_fault_of_each_file) {
         {"intro.tvl", "ok\n" + std::string(80, '='), "line 2: longer than 79 characters"},
         {"league.cfg", "league 7\nboard 1\ninbound /in\noutbound /out\nmember 1 bogus - Vale\n",
          "tv2/league.cfg: line 5: not an address"},
+        // Court files hold only what the court writes.
+        {"docket.tvl", std::string(50 * 994, '\0'), "50 cases: the docket holds at most 3"},
+        {"docket.tvl", a_case + std::string(994, '\0'), "record 1, accused: empty"},
+        {"judgment.tvl", std::string(1204, '\0'), "record 0, accused: empty"},
+        {"judgment.tvl", a_case + std::string(1204 - 994, '\0'), "record 0, verdict: empty"},
+        {"penaltys.tvl", std::string(37, '\0') + "f" + std::string(12, '\0'), "record 0, name: empty"},
     };
     for (const row& r : rows) {
         std::string keep = read(std::string("tv2/") + r.file);
@@ -161,6 +173,61 @@ TEST_F(tv2edit_tool, check_names_the_first_fault_of_each_file) {
     }
     platform_remove("tv2/counties.tvl");
     EXPECT_EQ(check_line("counties.tvl"), "tv2/counties.tvl: missing");
+}
+
+// Every file the door stops on ("not operational") when it is missing is
+// named missing by check; the sysop's note and the joust file are not, as the
+// door plays on without them.
+TEST_F(tv2edit_tool, check_names_every_missing_file_the_door_needs) {
+    for (const char* name : {"mainmenu.tvl", "widemenu.tvl", "ordering.tvl", "jousters.tvl", "instruct.tvl",
+                             "questhlp.tvl", "question.tvl", "intro.tvl", "textmsg.tvl", "textmsg1.tvl",
+                             "users.tvl"}) {
+        std::string keep = read(std::string("tv2/") + name);
+        platform_remove(std::string("tv2/") + name);
+        EXPECT_EQ(check_line(name), std::string("tv2/") + name + ": missing");
+        write(std::string("tv2/") + name, keep);
+    }
+    for (const char* name : {"tv2note.tvl", "joust.tvl"}) {
+        std::string keep = read(std::string("tv2/") + name);
+        platform_remove(std::string("tv2/") + name);
+        std::string out;
+        EXPECT_EQ(tv2edit("check .", &out), 0) << name << ": " << out;
+        if (!keep.empty()) write(std::string("tv2/") + name, keep);
+    }
+}
+
+// Bytes a damaged file holds reach the sysop's terminal written out, never as
+// controls: a name in the users file that would retitle and clear it, a
+// pigeon's line, a penalty's kind, in dump and in check alike.
+TEST_F(tv2edit_tool, dump_and_check_show_no_control_byte_of_a_file) {
+    const std::string hostile = "\033]0;owned\007\033[2J\x9b";
+    std::vector<player_record> u;
+    std::FILE* f = std::fopen("tv2/users.tvl", "rb");
+    player_record p{};
+    while (read_player(f, p)) u.push_back(p);
+    std::fclose(f);
+    std::snprintf(u[0].game_name, sizeof u[0].game_name, "%s", hostile.c_str());
+    std::string users;
+    for (const player_record& r : u) put_player(users, r);
+    write("tv2/users.tvl", users);
+    message_record m{};
+    set_recipient(m, hostile.c_str());
+    set_line(m, 0, hostile.c_str());
+    write("tv2/messages.tvl", message_bytes(m));
+    write("tv2/penaltys.tvl", "Lord Bors" + std::string(28, '\0') + "\033" + std::string(12, '\0'));
+    auto no_control = [](const std::string& out) {
+        for (unsigned char b : out)
+            if ((b < 0x20 && b != '\n') || b >= 0x7F) return false;
+        return true;
+    };
+    // The penalty's listing names an unknown kind "?"; the others write the bytes out.
+    for (auto [args, written] : {std::pair{"dump users .", true}, {"dump messages .", true},
+                                 {"dump penalties .", false}, {"check .", true}}) {
+        std::string out;
+        tv2edit(args, &out);
+        EXPECT_TRUE(no_control(out)) << args << ": " << out;
+        EXPECT_EQ(out.find("\\x1B") != std::string::npos, written) << args << ": " << out;
+    }
 }
 
 TEST_F(tv2edit_tool, dump_lists_the_records) {

@@ -2,6 +2,8 @@
 // it, and the first fault of each named by file, record, field and what is wrong.
 #include "tv2edit.h"
 
+#include "call/call.h"
+#include "justice/justice.h"
 #include "league/league.h"
 #include "platform/access.h"
 #include "platform/files.h"
@@ -78,13 +80,35 @@ std::string sized_fault(const std::string& bytes, size_t size) {
            record_at(int(bytes.size() / size)) + " is partial";
 }
 
+// The court's files hold only what the court writes: named parties, and no
+// more cases on the docket than the guard lets in.
+std::string docket_fault(const std::string& bytes) {
+    if (bytes.size() / DOCKET_RECORD_SIZE > size_t(DOCKET_LIMIT) && bytes.size() % DOCKET_RECORD_SIZE == 0)
+        return std::to_string(bytes.size() / DOCKET_RECORD_SIZE) + " cases: the docket holds at most " +
+               std::to_string(DOCKET_LIMIT);
+    return records_fault<docket_record>(bytes, DOCKET_RECORD_SIZE, read_docket, [](const docket_record& d) {
+        if (!d.accused[0]) return std::string("accused: empty");
+        if (!d.accuser[0]) return std::string("accuser: empty");
+        return std::string();
+    });
+}
+
+std::string judgment_fault(const std::string& bytes) {
+    return records_fault<judgment_record>(bytes, JUDGMENT_RECORD_SIZE, read_judgment, [](const judgment_record& j) {
+        if (!j.docket.accused[0]) return std::string("accused: empty");
+        if (!j.docket.accuser[0]) return std::string("accuser: empty");
+        if (!j.verdict[0]) return std::string("verdict: empty");
+        return std::string();
+    });
+}
+
 std::string penalties_fault(const std::string& bytes) {
-    std::string fault = sized_fault(bytes, 50);
-    if (!fault.empty()) return fault;
-    for (size_t i = 0; i < bytes.size(); i += 50)
-        if (!std::strchr("fbco", bytes[i + 37]) || bytes[i + 37] == '\0')
-            return record_at(int(i / 50)) + ", kind: '" + bytes[i + 37] + "' is none of f, b, c, o";
-    return "";
+    return records_fault<penalty_record>(bytes, PENALTY_RECORD_SIZE, read_penalty, [](const penalty_record& p) {
+        if (!std::strchr("fbco", p.kind) || p.kind == '\0')
+            return std::string("kind: '") + p.kind + "' is none of f, b, c, o";
+        if (!p.name[0]) return std::string("name: empty");
+        return std::string();
+    });
 }
 
 std::string question_fault(const std::string& bytes) {
@@ -215,18 +239,19 @@ int check_kingdom(const std::string& dir, const std::string& as) {
         {"textmsg1.tvl", true, text_message_fault},
         {"intro.tvl", true, text_file_fault},
         {"tv2note.tvl", false, text_file_fault},
-        {"mainmenu.tvl", false, text_file_fault},
-        {"widemenu.tvl", false, text_file_fault},
-        {"ordering.tvl", false, text_file_fault},
-        {"jousters.tvl", false, text_file_fault},
-        {"instruct.tvl", false, help_file_fault},
-        {"questhlp.tvl", false, help_file_fault},
-        {"question.tvl", false, question_fault},
+        // Every file the door stops on when it is missing is required here too.
+        {"mainmenu.tvl", true, text_file_fault},
+        {"widemenu.tvl", true, text_file_fault},
+        {"ordering.tvl", true, text_file_fault},
+        {"jousters.tvl", true, text_file_fault},
+        {"instruct.tvl", true, help_file_fault},
+        {"questhlp.tvl", true, help_file_fault},
+        {"question.tvl", true, question_fault},
         {"joust.tvl", false, joust_fault},
         {"messages.tvl", false, [](const std::string& b) { return sized_fault(b, 247); }},
         {"thugs.tvl", false, thugs_fault},
-        {"docket.tvl", false, [](const std::string& b) { return sized_fault(b, 994); }},
-        {"judgment.tvl", false, [](const std::string& b) { return sized_fault(b, 1204); }},
+        {"docket.tvl", false, docket_fault},
+        {"judgment.tvl", false, judgment_fault},
         {"penaltys.tvl", false, penalties_fault},
         {"monarchs.tvl", false, monarchs_fault},
     };
@@ -246,7 +271,7 @@ int check_kingdom(const std::string& dir, const std::string& as) {
         if (fault.empty()) {
             std::printf("tv2/%s: sound\n", c.name);
         } else {
-            std::printf("tv2/%s: %s\n", c.name, fault.c_str());
+            std::printf("tv2/%s: %s\n", c.name, shown_safe(fault).c_str());
             ++faults;
         }
     }
@@ -260,11 +285,11 @@ int check_kingdom(const std::string& dir, const std::string& as) {
         if (why.empty() && key_fault.empty()) {
             std::printf("tv2/league.cfg: sound\n");
         } else if (why.empty()) {
-            std::printf("tv2/league.cfg: %s\n", key_fault.c_str());
+            std::printf("tv2/league.cfg: %s\n", shown_safe(key_fault).c_str());
             ++faults;
         } else {
             if (why.compare(0, league_path.size() + 1, league_path + " ") == 0) why.erase(0, league_path.size() + 1);
-            std::printf("tv2/league.cfg: %s\n", why.c_str());
+            std::printf("tv2/league.cfg: %s\n", shown_safe(why).c_str());
             ++faults;
         }
     }

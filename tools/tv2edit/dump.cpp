@@ -2,6 +2,7 @@
 // line (or one block) a record.
 #include "tv2edit.h"
 
+#include "call/call.h"
 #include "messages/messages.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -35,6 +36,9 @@ std::string flag_names(uint16_t flags) {
     return out.empty() ? "-" : out;
 }
 
+// A field of a record as the sysop's terminal may show it.
+std::string safe(const char* field) { return shown_safe(field); }
+
 int known_squares(const player_record& p) {
     int n = 0;
     for (uint32_t row : p.map_known) n += std::popcount(row & 0x3FFFFFFu);
@@ -46,7 +50,8 @@ int dump_users(std::FILE* f) {
     for (int i = 0; read_player(f, p); ++i)
         std::printf("%2d %-30s bbs \"%s\" last %s at %s knights %u potions %u deeds %d gold %ld vault %ld "
                     "moves %u jousts %u losses %u known %d flags %s\n",
-                    i, player_title(p).text, p.bbs_name, p.last_date, p.location, p.knights, p.potions, p.good_deeds,
+                    i, safe(player_title(p).text).c_str(), safe(p.bbs_name).c_str(), safe(p.last_date).c_str(),
+                    safe(p.location).c_str(), p.knights, p.potions, p.good_deeds,
                     long(p.gold), long(p.vault), p.moves_used, p.jousts_used, p.joust_losses, known_squares(p),
                     flag_names(p.flags).c_str());
     return 0;
@@ -60,14 +65,15 @@ int dump_counties(std::FILE* f) {
             return 1;
         }
         char letter = terrain_letter(c);
-        std::printf("%3d %-2s %c %-20s guards %d", i, c.location, letter ? letter : '?', c.county_name, c.guards);
+        std::printf("%3d %-2s %c %-20s guards %d", i, safe(c.location).c_str(), letter ? letter : '?',
+                    safe(c.county_name).c_str(), c.guards);
         if (c.terrain == 0) {
             city_record city{};
             if (!read_city(f, city)) {
                 std::printf("\n(the file ends in the city of county %d)\n", i);
                 return 1;
             }
-            std::printf(" | owner \"%s\" tax %d treasury %d flags 0x%X", city.owner, city.tax_rate, city.treasury,
+            std::printf(" | owner \"%s\" tax %d treasury %d flags 0x%X", safe(city.owner).c_str(), city.tax_rate, city.treasury,
                         city.city_flags);
         }
         std::printf("\n");
@@ -84,8 +90,9 @@ int dump_counties(std::FILE* f) {
 int dump_messages(std::FILE* f) {
     message_record m{};
     for (int i = 0; read_message(f, m); ++i) {
-        std::printf("%d: to \"%s\" from \"%s\" on %s\n", i, m.recipient, m.sender, m.date);
-        for (const auto& line : m.lines) std::printf("    %s\n", line);
+        std::printf("%d: to \"%s\" from \"%s\" on %s\n", i, safe(m.recipient).c_str(), safe(m.sender).c_str(),
+                    safe(m.date).c_str());
+        for (const auto& line : m.lines) std::printf("    %s\n", safe(line).c_str());
     }
     return 0;
 }
@@ -94,15 +101,16 @@ int dump_thugs(std::FILE* f) {
     thug_record t{};
     for (int i = 0; read_thug_record(f, t); ++i)
         std::printf("%d: %s on \"%s\" hired %s by \"%s\" band %d strikes at moves %d and %d: \"%s\"\n", i,
-                    t.kind == 't' ? "highwaymen" : t.kind == 'c' ? "cutpurse" : "?", t.victim, t.hired_on,
-                    t.hirer, t.band_size, t.strike_moves[0], t.strike_moves[1], t.parting_words);
+                    t.kind == 't' ? "highwaymen" : t.kind == 'c' ? "cutpurse" : "?", safe(t.victim).c_str(),
+                    safe(t.hired_on).c_str(), safe(t.hirer).c_str(), t.band_size, t.strike_moves[0], t.strike_moves[1],
+                    safe(t.parting_words).c_str());
     return 0;
 }
 
 int dump_monarchs(std::FILE* f) {
     monarch_record m{};
     for (int i = 0; read_monarch_record(f, m); ++i)
-        std::printf("%d: %s crowned %s\n", i, m.monarch_name_field, m.crowned_on);
+        std::printf("%d: %s crowned %s\n", i, safe(m.monarch_name_field).c_str(), safe(m.crowned_on).c_str());
     return 0;
 }
 
@@ -130,11 +138,11 @@ bool read_case(std::FILE* f, case_record& c) {
 void print_case(int i, const case_record& c) {
     static const char* const parts[] = {"accusation", "prosecution", "defence"};
     std::printf("%d: \"%s\" accused by \"%s\", stage day %d, vote day %d, votes %d guilty %d innocent\n", i,
-                c.accused, c.accuser, c.stage_day, c.vote_day, c.guilty_votes, c.innocent_votes);
+                safe(c.accused).c_str(), safe(c.accuser).c_str(), c.stage_day, c.vote_day, c.guilty_votes, c.innocent_votes);
     for (int s = 0; s < 3; ++s) {
         std::printf("    %s:\n", parts[s]);
         for (const auto& line : c.statements[s])
-            if (line[0]) std::printf("        %s\n", line);
+            if (line[0]) std::printf("        %s\n", safe(line).c_str());
     }
 }
 
@@ -155,9 +163,9 @@ int dump_judgments(std::FILE* f) {
         in.text(verdict, 49);
         if (!in.ok) break;
         print_case(i, c);
-        std::printf("    decided %s: %s\n", decided, verdict);
+        std::printf("    decided %s: %s\n", safe(decided).c_str(), safe(verdict).c_str());
         for (const auto& line : summary)
-            if (line[0]) std::printf("        %s\n", line);
+            if (line[0]) std::printf("        %s\n", safe(line).c_str());
     }
     return 0;
 }
@@ -174,7 +182,7 @@ int dump_penalties(std::FILE* f) {
         if (!in.ok) return 0;
         const char* what = kind == 'f' ? "fine, gold owed" : kind == 'b' ? "banished, days" :
                            kind == 'c' ? "confined, days" : kind == 'o' ? "ostracised, days" : "?";
-        std::printf("%d: \"%s\" %s %d, imposed %s\n", i, name, what, amount, imposed);
+        std::printf("%d: \"%s\" %s %d, imposed %s\n", i, safe(name).c_str(), what, amount, safe(imposed).c_str());
     }
 }
 
