@@ -3,6 +3,7 @@
 // not theirs, the hints of a door started by hand with no drop file or no
 // kingdom, and make install's tree of programs, manual pages and docs.
 #include "kit/kingdom_files.h"
+#include "kit/pty_line.h"
 #include "kit/run_in.h"
 #include "session/session.h"
 
@@ -10,7 +11,10 @@
 #include <elf.h>
 #include <filesystem>
 #include <regex>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,23 +127,92 @@ TEST(command_line, both_programs_give_the_unwinder_the_table_of_their_frames) {
     }
 }
 
-// The README's wrapper as a sysop copies it, his paths put in: a BBS that
-// names the drop file from its own node directory still gets a call.
-TEST(command_line, the_readmes_wrapper_plays_a_call_from_a_path_given_from_the_bbss_directory) {
+namespace {
+
+// The README's wrapper as a sysop copies it, his paths put in (the game
+// directory is game/ of the kingdom), written as tv2door.sh; the game laid out.
+::testing::AssertionResult install_readmes_wrapper(kingdom& k) {
     std::string readme = source_file("README.md");
     size_t from = readme.find("#!/bin/sh\n# tv2door.sh"), to = readme.find("```", from);
-    ASSERT_NE(from, std::string::npos);
+    if (from == std::string::npos) return ::testing::AssertionFailure() << "no wrapper in the README";
     std::string script = readme.substr(from, to - from);
-    kingdom k;
     for (auto [was, now] : {std::pair<std::string, std::string>{"/bbs/doors/torvasken", k.path("game")},
                             {"/usr/local/bin/torvasken", TV2_BINARY}})
         for (size_t at; (at = script.find(was)) != std::string::npos;) script.replace(at, was.size(), now);
     k.write_file("tv2door.sh", script);
-    ASSERT_EQ(run_in(k.dir, TV2EDIT_BINARY + std::string(" new game")).status, 0);
+    if (run_in(k.dir, TV2EDIT_BINARY + std::string(" new game")).status != 0)
+        return ::testing::AssertionFailure() << "tv2edit new failed";
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// The README's wrapper as a sysop copies it, his paths put in: a BBS that
+// names the drop file from its own node directory still gets a call.
+TEST(command_line, the_readmes_wrapper_plays_a_call_from_a_path_given_from_the_bbss_directory) {
+    kingdom k;
+    ASSERT_TRUE(install_readmes_wrapper(k));
     k.write_file("node1/DOOR32.SYS", "0\n-1\n38400\nTest BBS\n1\nJane Doe\nGwen\n10\n60\n0\n1\n");
     ran call = run_in(k.path("node1"), "TV2_DATE=12/22/2026 sh ../tv2door.sh DOOR32.SYS");
     EXPECT_EQ(call.status, 0) << call.err;
     // The caller's line is the script's empty stdin: he is gone at once, but
     // the door found his drop file and played in the game directory.
     EXPECT_NE(k.read_file("game/sysmsgs.tv2").find("Gwen Gwen played Torvasken!"), std::string::npos);
+}
+
+// The README's wrapper on each kind of board plays the call on the line the
+// drop file names: a handle the board lends is never overridden, and a board
+// that runs its doors on standard input and output is played there.
+TEST(command_line, the_readmes_wrapper_plays_on_the_line_the_drop_file_names) {
+    auto door32 = [](const std::string& comm, const std::string& handle) {
+        return comm + "\r\n" + handle + "\r\n38400\r\nTest BBS\r\n1\r\nJane Doe\r\nGwen\r\n10\r\n60\r\n1\r\n1\r\n";
+    };
+    struct {
+        const char* board;
+        const char* file;
+        const char* comm;     // DOOR32.SYS's comm type and handle ("N": the socket's); a DORINFO1.DEF when null
+        const char* handle;
+        bool on_stdio;        // the board hands the socket over as standard input and output too
+    } cases[] = {
+        {"lends the socket by its handle alone", "DOOR32.SYS", "2", "N", false},
+        {"lends a serial handle alone", "door32.sys", "1", "N", false},
+        {"cannot pass sockets (-1) and runs the door on stdio", "DOOR32.SYS", "2", "-1", true},
+        {"runs a stdio door, comm type 0", "door32.sys", "0", "0", true},
+        {"writes DORINFO1.DEF for COM1 and runs the door on stdio", "DORINFO1.DEF", nullptr, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.board);
+        kingdom k;
+        ASSERT_TRUE(install_readmes_wrapper(k));
+        socket_line caller;
+        if (c.comm)
+            k.write_file(std::string("node1/") + c.file,
+                         door32(c.comm, std::string(c.handle) == "N" ? std::to_string(caller.door_end) : c.handle));
+        else
+            k.write_dorinfo("JANE", "DOE", 60, "COM1", std::string("node1/") + c.file);
+        pid_t door = ::fork();
+        if (door == 0) {
+            int nothing = ::open("/dev/null", O_RDWR);
+            ::dup2(c.on_stdio ? caller.door_end : nothing, 0);
+            ::dup2(c.on_stdio ? caller.door_end : nothing, 1);
+            if (::chdir(k.path("node1").c_str()) != 0) ::_exit(126);
+            ::unsetenv("TV2_COM1");
+            ::setenv("TV2_DATE", "12/22/2026", 1);
+            ::setenv("TV2_SEED", "1", 1);
+            ::execl("/bin/sh", "sh", "../tv2door.sh", c.file, (char*)nullptr);
+            ::_exit(127);
+        }
+        // The caller reads the intro on his socket and presses on once.
+        EXPECT_TRUE(caller.expect("<<*>> Press a Key <<*>>")) << strip_ansi(caller.seen);
+        caller.type(" ");
+        EXPECT_TRUE(caller.expect("<<*>> Press a Key <<*>>")) << strip_ansi(caller.seen);
+        ::kill(door, SIGHUP);   // the BBS takes the line back
+        int status = -1;
+        ::waitpid(door, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        std::string log = k.read_file("game/sysmsgs.tv2");
+        EXPECT_NE(log.find(" played Torvasken!"), std::string::npos) << log;
+        EXPECT_NE(log.find("The BBS took the line back (hang-up signal)"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Carrier lost"), std::string::npos) << log;
+    }
 }

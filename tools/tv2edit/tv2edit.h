@@ -24,6 +24,10 @@ bool build_questions(const std::string& source, std::string& bytes, std::string&
 // the shipped one stays as he left it, and his map source tv2/map.txt (laid
 // down by tv2edit map) is the map. 0, or 1 with the fault told.
 int lay_out_kingdom(const std::string& tv2, bool keep_changed);
+// The season being ended, as its block in the hall of fame, from before the
+// hall is written until the new kingdom is laid out: a run cut off part way
+// leaves it for the next run to finish.
+constexpr const char* SEASON_MARK = "season.run";
 // The sysop's own map source, kept for the seasons to come.
 constexpr const char* SYSOP_MAP = "map.txt";
 // A text message file assembled from the fragments under `folder`, in name order.
