@@ -28,6 +28,8 @@ struct league_member {
     std::string name;             // the board's and its kingdom's name, 1-40 characters
 };
 
+constexpr long LEAGUE_SETTING_MAX = 10000000;   // the largest a flood's bound may be set
+
 struct league_config {
     int         league = 0;       // the league's number, 1-32767
     int         board = 0;        // this board's number; must be on the roster

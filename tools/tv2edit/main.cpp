@@ -33,13 +33,16 @@ struct command_help {
 };
 const command_help COMMAND_HELP[] = {
     {"league", "tv2edit league init DIR --league N --board N --name NAME --address Z:N/N\n"
-               "                   --inbound PATH --outbound PATH [--force]\n"
-               "  writes DIR/tv2/league.cfg for this board\n"
+               "                   --inbound PATH --outbound PATH [--notices-at-login N]\n"
+               "                   [--pigeons-per-noble N] [--force]\n"
+               "  writes DIR/tv2/league.cfg for this board; --force rewrites the settings\n"
+               "  named and keeps the roster and this board's key\n"
                "tv2edit league keygen DIR [--force]\n"
                "  makes this board's signing key pair\n"
                "tv2edit league export DIR [--wait SECONDS]\n"
                "tv2edit league import DIR [--wait SECONDS]\n"
-               "  the nightly packets out and in (waiting an hour for a caller by default)\n"
+               "  the nightly packets out and in (waiting an hour for a caller by default);\n"
+               "  status 1 when anything could not be sent or applied (the cause on stderr)\n"
                "  example: tv2edit league export /bbs/doors/tv2 --wait 600\n"},
     {"players", "tv2edit players DIR [--wait SECONDS]\n"
                 "  One line a noble: number (* the monarch), title and name, BBS name, square,\n"
