@@ -46,6 +46,8 @@ bool tool_options::read(int argc, char** argv, int first) {
             force = true;
         } else if (word == "--dry-run") {
             dry_run = true;
+        } else if (word == "--every-call") {
+            every_call = true;
         } else if ((word == "--wait" || word == "--idle") && i + 1 < argc) {
             long value = whole_number(argv[++i], 0, word == "--wait" ? 86400 : 36500);
             if (value < 0) {

@@ -22,6 +22,7 @@ const char* const USAGE =
     "       tv2edit season DIR | bulletins DIR\n"
     "       tv2edit map DIR FILE [--force] | questions DIR FILE\n"
     "       tv2edit league init|keygen|export|import DIR [options]\n"
+    "       tv2edit web DIR OUT [--every-call]   the kingdom's web page into OUT\n"
     "       tv2edit --help [COMMAND] | --version   (more in man tv2edit)\n"
     "Commands that change a kingdom wait --wait SECONDS for a caller to leave (0).\n"
     "Exit status: 0 done, 1 a fault, nothing written; 2 usage; 3 a caller plays.\n";
@@ -91,6 +92,12 @@ const command_help COMMAND_HELP[] = {
             "  Refused while a noble stands away from Camelot on a square whose kind the\n"
             "  new map changes; --force moves such nobles to Camelot. Later seasons keep it.\n"
             "  example: tv2edit map . mymap.txt\n"},
+    {"web", "tv2edit web DIR OUT [--every-call] [--wait SECONDS]\n"
+            "  Writes the kingdom's chronicle for the board's web site into the folder OUT:\n"
+            "  index.html with map.svg and season.svg beside it, and kingdom.json\n"
+            "  (docs/web.md). Only what the game makes public is in it. --every-call\n"
+            "  also writes tv2/web.cfg, so that the end of every call writes it anew.\n"
+            "  example: tv2edit web /bbs/doors/tv2 /var/www/html/kingdom --every-call\n"},
     {"questions", "tv2edit questions DIR FILE [--wait SECONDS]\n"
                   "  The wizard's questions from FILE, written as data/question/questions.txt\n"
                   "  is (a question, a bar, an answer), checked as the build checks it.\n"
@@ -147,6 +154,7 @@ int main(int argc, char** argv) {
             {"players", players_command},     {"player", player_command},   {"delete", delete_command},
             {"purge", purge_command},         {"crown", crown_command},     {"season", season_command},
             {"bulletins", bulletins_command}, {"map", map_command},         {"questions", questions_command},
+            {"web", web_command},
         };
         for (const auto& c : commands)
             if (std::strcmp(argv[1], c.name) == 0) return c.run(argc, argv);

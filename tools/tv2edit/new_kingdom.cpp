@@ -20,7 +20,8 @@ namespace {
 const char* const PLAYED_FILES[] = {
     "users.bak", "counties.bak", "users.new", "counties.new", "messages.tvl", "thugs.tvl",
     "newthugs.tvl", "docket.tvl", "newdock.tvl", "judgment.tvl", "tempjudg.tvl", "penaltys.tvl",
-    "penaltys.new", "monarchs.tvl", "bookings.tvl", "fines.tvl", "world.cmt", "world.cmt.new", "deleted.run"};
+    "penaltys.new", "monarchs.tvl", "bookings.tvl", "fines.tvl", "world.cmt", "world.cmt.new", "deleted.run",
+    "history.txt", "history.txt.new"};
 
 // The first monarch, whom the first conqueror or dragon-slayer overthrows. His
 // last day lies in the past, so that the first caller turns the kingdom's day.

@@ -57,6 +57,7 @@ struct tool_options {
     long idle_days = -1;    // --idle DAYS
     bool dry_run = false;   // --dry-run
     bool force = false;     // --force
+    bool every_call = false;  // --every-call (web)
     std::vector<std::string> words;
     // False, with the fault on stderr, for an option it does not know.
     bool read(int argc, char** argv, int first);
@@ -96,3 +97,5 @@ int season_command(int argc, char** argv);
 int bulletins_command(int argc, char** argv);
 int map_command(int argc, char** argv);
 int questions_command(int argc, char** argv);
+// tv2edit web DIR OUT [--every-call] (web_command.cpp): the kingdom's web chronicle.
+int web_command(int argc, char** argv);
