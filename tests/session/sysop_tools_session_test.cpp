@@ -308,8 +308,13 @@ TEST_F(sysop_tools, a_season_goes_into_the_hall_of_fame_keeping_the_sysops_words
     k.write_file("tv2/intro.tvl", intro);
     k.write_file("tv2/league/league.cfg", "league 7\nboard 2\n");
     std::string note = k.read_file("tv2/tv2note.tvl");
+    std::string course = k.read_file("tv2/history.txt");
+    ASSERT_NE(course.find("Lady Jane Roe"), std::string::npos) << course;   // Jane's call is on it
     ran ended = tool("season .");
     ASSERT_EQ(ended.status, 0) << ended.err;
+    // The season's course is kept beside the new season's, which begins empty.
+    EXPECT_EQ(k.read_file("tv2/history-1.txt"), course);
+    EXPECT_FALSE(k.exists("tv2/history.txt"));
 
     std::vector<fame_season> hall = parse_fame(k.read_file("tv2/fame.tsv"));
     ASSERT_EQ(hall.size(), 1u);
@@ -353,6 +358,8 @@ TEST_F(sysop_tools, a_season_goes_into_the_hall_of_fame_keeping_the_sysops_words
     ASSERT_TRUE(s.expect("Hail, travellers of the Rusty Lantern BBS!"));
     s.signal(SIGHUP);
     EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(k.read_file("tv2/history-1.txt"), course);
+    EXPECT_FALSE(k.exists("tv2/history-2.txt"));   // season 2 had no call to keep
 }
 
 // A season killed at any point before it is over is finished by the next
