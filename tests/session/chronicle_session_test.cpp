@@ -479,3 +479,118 @@ TEST(chronicle_session, a_kingdom_played_over_three_days_is_chronicled_truly_and
         check(p);
     }
 }
+
+namespace {
+
+// The shipped kingdom with Lady Jane in Camelot, the day turned already.
+bool jane_in_camelot(kingdom& k) {
+    if (!k.lay_out()) return false;
+    std::vector<player_record> users = read_users_file(k.path("tv2/users.tvl"));
+    if (users.size() != 1) return false;
+    std::strcpy(users[0].last_date, "12/22/26");
+    users.push_back(noble_seen("JANE DOE", "Jane", FLAG_EXPERT, "12/21/26"));
+    write_users_file(k.path("tv2/users.tvl"), users);
+    k.write_dorinfo("JANE", "DOE");
+    return true;
+}
+
+// Jane comes to the Camelot menu and leaves again.
+::testing::AssertionResult janes_short_call(kingdom& k, const char* date, std::string* screen = nullptr) {
+    session s(k.dir, {}, {{"TV2_DATE", date}});
+    ::testing::AssertionResult at = press_on_until(s, "Enter your selection : ", 15, KEEP_LETTERS);
+    if (!at) return at;
+    s.type("x");
+    if (s.wait_exit() != 0) return ::testing::AssertionFailure() << "the door did not end well";
+    if (screen) *screen = strip_ansi(s.screen());
+    return ::testing::AssertionSuccess();
+}
+
+std::string tool(const std::string& args) { return std::string(TV2EDIT_BINARY) + " " + args; }
+
+}  // namespace
+
+// The folder cannot be made (a plain file stands in its way): the call ends
+// as always, saved, the caller sees nothing of it, and the log has one line.
+TEST(chronicle_session, a_chronicle_that_cannot_be_written_costs_one_log_line_and_nothing_else) {
+    kingdom k;
+    ASSERT_TRUE(jane_in_camelot(k));
+    k.write_file("blocked", "a file, not a folder\n");
+    k.write_file("tv2/web.cfg", "blocked/www\n");
+    std::string screen;
+    ASSERT_TRUE(janes_short_call(k, "12/22/26", &screen));
+    EXPECT_EQ(lower(screen).find("chronicle"), std::string::npos) << screen;
+    std::vector<std::string> failed;
+    for (const std::string& line : split(k.read_file("sysmsgs.tv2"), '\n'))
+        if (line.find("chronicle") != std::string::npos) failed.push_back(line);
+    ASSERT_EQ(failed.size(), 1u) << k.read_file("sysmsgs.tv2");
+    EXPECT_NE(failed[0].find("the web chronicle could not be written"), std::string::npos) << failed[0];
+    // The kingdom is saved, its bulletins and its history written.
+    std::vector<player_record> after = users(k);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_STREQ(after[1].last_date, "12/22/26");
+    EXPECT_FALSE(k.read_file("tv2stats.txt").empty());
+    EXPECT_EQ(split(k.read_file("tv2/history.txt"), '\n').size(), 2u);   // one line and its end
+    EXPECT_FALSE(k.exists("blocked/www"));
+}
+
+// tv2edit web writes the chronicle, the setting has the next call write it
+// anew, a board in a league shows the table by the roster's names, and once a
+// season has ended the hall of fame is on the page.
+TEST(chronicle_session, tv2edit_web_the_setting_the_league_and_the_hall_of_fame) {
+    kingdom k;
+    ASSERT_TRUE(jane_in_camelot(k));
+    std::string said;
+    EXPECT_EQ(run_command("cd " + k.dir + " && " + tool("web . www"), &said), 0) << said;
+    EXPECT_FALSE(k.exists("tv2/web.cfg"));   // written once, not at every call
+    EXPECT_EQ(run_command(tool("web " + k.dir), &said), 2) << said;
+    EXPECT_EQ(run_command(tool("web " + k.dir + "/nowhere " + k.dir + "/www"), &said), 1) << said;
+    EXPECT_NE(said.find("holds no kingdom"), std::string::npos) << said;
+
+    // --every-call: the setting names the folder whole, and the next call's end rewrites it.
+    ASSERT_EQ(run_command("cd " + k.dir + " && " + tool("web . www --every-call"), &said), 0) << said;
+    EXPECT_NE(k.read_file("tv2/web.cfg").find("\n" + k.dir + "/www\n"), std::string::npos) << k.read_file("tv2/web.cfg");
+    ASSERT_TRUE(janes_short_call(k, "12/25/26"));
+    EXPECT_NE(k.read_file("www/index.html").find("Written on <time datetime=\"2026-12-25\">12/25/26</time>."),
+              std::string::npos);
+
+    // In a league with a distant board whose packet claims another name.
+    ASSERT_EQ(run_command(tool("league init " + k.dir + " --league 7 --board 1 --name 'Board <One> & Co'"
+                               " --address 1:2/3 --inbound " + k.dir + "/in --outbound " + k.dir + "/out"),
+                          &said),
+              0)
+        << said;
+    k.write_file("tv2/league.cfg", k.read_file("tv2/league.cfg") + "member 2 1:2/4 - Far \"Fen\" <Kingdom>\n");
+    k.write_file("tv2/league/table.txt",
+                 "kingdom\t2\t5\t12/20/26\tClaimed Name\tKing <b>Bold</b>\nnoble\t2\tLord Far Away\t30\t2\t99999\n");
+    ASSERT_EQ(run_command(tool("web " + k.dir + " " + k.dir + "/www"), &said), 0) << said;
+    std::string page = k.read_file("www/index.html");
+    size_t league = page.find("<section id=\"league\">");
+    ASSERT_NE(league, std::string::npos);
+    size_t ours = page.find("<td>Board &lt;One&gt; &amp; Co</td>", league);
+    size_t theirs = page.find("<td>Far &quot;Fen&quot; &lt;Kingdom&gt;</td><td>King &lt;b&gt;Bold&lt;/b&gt;</td>", league);
+    EXPECT_LT(ours, theirs);
+    EXPECT_NE(theirs, std::string::npos);
+    EXPECT_EQ(page.find("Claimed Name"), std::string::npos);
+    EXPECT_NE(page.find("<tr><td class=\"num\">1</td><td>Lord Far Away</td><td>Far &quot;Fen&quot; &lt;Kingdom&gt;</td>"
+                        "<td class=\"num\">99999</td>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<title>The Chronicle of Board &lt;One&gt; &amp; Co</title>"), std::string::npos);
+    EXPECT_NE(k.read_file("www/kingdom.json").find("\"kingdom\": \"Far \\\"Fen\\\" \\u003cKingdom\\u003e\""),
+              std::string::npos);
+    EXPECT_EQ(run_command("tidy -q -e " + k.path("www/index.html"), &said), 0) << said;
+
+    // The season ends: its roll goes to the hall of fame, and the new season's course starts empty.
+    EXPECT_EQ(page.find("id=\"hall-of-fame\""), std::string::npos);
+    ASSERT_TRUE(k.exists("tv2/history.txt"));
+    ASSERT_EQ(run_command(tool("season " + k.dir), &said), 0) << said;
+    EXPECT_FALSE(k.exists("tv2/history.txt"));
+    ASSERT_EQ(run_command(tool("web " + k.dir + " " + k.dir + "/www"), &said), 0) << said;
+    page = k.read_file("www/index.html");
+    size_t hall = page.find("<section id=\"hall-of-fame\">");
+    ASSERT_NE(hall, std::string::npos);
+    EXPECT_NE(page.find("The pecking order at the end of season 1", hall), std::string::npos);
+    EXPECT_NE(page.find("<td>Lady Jane</td>", hall), std::string::npos);
+    EXPECT_NE(page.find("No call hath ended yet this season."), std::string::npos);
+    EXPECT_NE(k.read_file("www/kingdom.json").find("\"season\": 1, \"ended\": "), std::string::npos);
+    EXPECT_EQ(run_command("tidy -q -e " + k.path("www/index.html"), &said), 0) << said;
+}
