@@ -163,7 +163,8 @@ int league_run(const std::string& command, std::map<std::string, std::string>& o
     std::strcpy(today, system_date_string().c_str());
     if (command == "export") {
         if (!league_export(cfg, why)) return fail("league export: " + why);
-        std::printf("Packets for %d boards are with the mailer.\n", int(cfg.roster.size()) - 1);
+        int boards = int(cfg.roster.size()) - 1;
+        std::printf("Packets for %d board%s are with the mailer.\n", boards, boards == 1 ? "" : "s");
         return 0;
     }
     bool fault = false;
