@@ -118,7 +118,7 @@ void run_target(const std::string& target, const std::string& bytes) {
     if (target == "contracts")
         return with_file("tv2/thugs.tvl", bytes, ENTERS, [] {
             find_contract_on_arrival();
-            prune_thugs_file();
+            prune_thugs_file(intrigue_session.pending_contract, intrigue_session.contract_state);
         });
     if (target == "docket")
         return with_file("tv2/docket.tvl", bytes, ENTERS, [] {

@@ -126,11 +126,22 @@ void hire_knights(bool black_market) {
     press_a_key();
 }
 
+namespace {
+
+// The crown as the shop speaks of it, king or queen as the monarch is.
+bool queen_reigns() { return !(the_monarch().flags & FLAG_MALE); }
+const char* crown_word() { return queen_reigns() ? "queen" : "king"; }
+const char* crown_pronoun(bool capital) {
+    return queen_reigns() ? (capital ? "She" : "she") : (capital ? "He" : "he");
+}
+
+}  // namespace
+
 void sell_knights(bool black_market) {
     player_record& p = current_player;
     print_text("\n");
     if (!black_market && kings_knights() >= 2000) {
-        print_text("The king hath a surfeit of knights, he is not buying today.\n");
+        print_fmt("The %s hath a surfeit of knights, %s is not buying today.\n", crown_word(), crown_pronoun(false));
         print_text("\n");
         press_a_key();
         return;
@@ -154,7 +165,8 @@ void sell_knights(bool black_market) {
         uint16_t taken = king_will_buy(kings_knights(), n);
         if (taken < n) {
             print_text("\n");
-            print_text("The king already owns many knights.  He is only willing to purchase\n");
+            print_fmt("The %s already owns many knights.  %s is only willing to purchase\n", crown_word(),
+                      crown_pronoun(true));
             print_fmt("%u from thee at this time.\n", taken);
             n = taken;
         }

@@ -3,6 +3,7 @@
 #include "kingdom/kingdom.h"
 
 #include "call/call.h"
+#include "chronicle/chronicle.h"
 #include "intrigue/intrigue.h"
 #include "term/term.h"
 #include "world/players.h"
@@ -19,6 +20,7 @@ void leave_door() {
         // A failed save keeps yesterday's world; the contracts stay with it.
         if (save_world()) {
             prune_thugs_file(intrigue_session.pending_contract, intrigue_session.contract_state);
+            chronicle_world_saved();
         } else {
             // The caller is told, and the line stays on his screen for the BBS to follow.
             print_text("Alas! The royal scribes could not record this visit in the chronicles of Torvasken.\n");

@@ -2,6 +2,7 @@
 // from deep inside the game; here the line is closed, the terminal put back and
 // the status returned.
 #include "call/call.h"
+#include "chronicle/chronicle.h"
 #include "door/command_line.h"
 #include "kingdom/kingdom.h"
 #include "platform/console.h"
@@ -53,5 +54,8 @@ int main(int argc, char** argv) {
     log_call_ended();
     serial_close_all();
     platform_console_restore();
+    // The caller is back with his BBS: the season's record and the web page
+    // are written on the program's own time.
+    chronicle_after_call();
     return status;
 }

@@ -3,6 +3,7 @@
 #include "arrival/arrival.h"
 #include "call/call.h"
 #include "camelot/camelot.h"
+#include "chronicle/chronicle.h"
 #include "contests/contests.h"
 #include "door/command_line.h"
 #include "door/door.h"
@@ -112,6 +113,7 @@ void reset_session() {
     reset_roads_session();
     reset_contests_session();
     reset_league_session();
+    reset_chronicle();
 }
 
 void run_door(int argc, char** argv) {

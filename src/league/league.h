@@ -28,6 +28,8 @@ struct league_member {
     std::string name;             // the board's and its kingdom's name, 1-40 characters
 };
 
+constexpr long LEAGUE_SETTING_MAX = 10000000;   // the largest a flood's bound may be set
+
 struct league_config {
     int         league = 0;       // the league's number, 1-32767
     int         board = 0;        // this board's number; must be on the roster
@@ -176,6 +178,27 @@ struct league_table {
 league_table read_league_table_file();
 bool write_league_table_file(const league_table& table, std::string& why);
 std::vector<kingdom_standing> read_league_table();
+// One kingdom of the league as the table shows it: by the roster's name and
+// board, never by what a packet claims its name is.
+struct league_row {
+    int         board = 0;
+    std::string kingdom;
+    bool        heard = false;      // a packet has come from it (this board: always)
+    std::string monarch, date;      // as its last packet told them
+};
+// A noble of the table and the kingdom he belongs to.
+struct league_ranked_noble {
+    league_noble noble;
+    std::string  kingdom;
+};
+struct league_standings {
+    std::vector<league_row>          kingdoms;    // this one first, then the roster's order
+    std::vector<league_ranked_noble> mightiest;   // the ten richest of them all, best first
+};
+// What the league table shows, from this kingdom's standing and the table
+// the imports keep (the callers' screen, the bulletins and the web page).
+league_standings league_standings_of(const league_config& cfg, const kingdom_standing& own,
+                                     const std::vector<kingdom_standing>& table);
 // This kingdom's standing from the world in memory (the ranking's worths).
 kingdom_standing own_standing(const league_config& cfg);
 // Loads the users and counties files into the world for a run outside a call;

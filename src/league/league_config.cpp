@@ -116,8 +116,8 @@ bool read_league_config(const std::string& path, league_config& cfg, std::string
         } else if (key == "outbound") {
             cfg.outbound = rest;
         } else if (key == "notices-at-login" || key == "pigeons-per-noble") {
-            long v = whole_number(rest, 0, 1000);
-            if (v < 0) fault = key + " is 0 to 1000";
+            long v = whole_number(rest, 0, LEAGUE_SETTING_MAX);
+            if (v < 0) fault = key + " is 0 to " + std::to_string(LEAGUE_SETTING_MAX);
             else (key == "notices-at-login" ? cfg.notices_at_login : cfg.pigeons_per_noble) = int(v);
         } else if (key == "member") {
             league_member m;

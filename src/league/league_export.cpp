@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -258,6 +259,25 @@ uint32_t first_number(const export_state& s, bool exported_before) {
     return std::max(day_first, s.last + 1);
 }
 
+// A packet is written under a name the mailer is never given until the state
+// that numbers it is committed; then it takes its own name.
+constexpr const char* PENDING = "pending-";
+
+// Packets a run left pending: those its state committed take their names;
+// those of a run killed before its commit are dropped (their pigeons are still
+// in the queue and go in tonight's packets).
+void settle_pending(const export_state& s) {
+    for (const std::string& name : platform_list_dir(OUT_DIR)) {
+        if (name.rfind(PENDING, 0) != 0 || !is_packet_file_name(name.substr(std::strlen(PENDING)))) continue;
+        int league = 0, from = 0, to = 0;
+        unsigned long seq = 0;
+        std::string packet = name.substr(std::strlen(PENDING));
+        bool numbered = std::sscanf(packet.c_str(), "tv2-L%d-%dto%d-%lu.tvp", &league, &from, &to, &seq) == 4;
+        if (numbered && s.found && seq <= s.last) platform_rename(OUT_DIR + name, OUT_DIR + packet);
+        else platform_remove(OUT_DIR + name);
+    }
+}
+
 // One board's packets for tonight, written as they fill.
 struct board_packets {
     const league_member* member;
@@ -291,6 +311,7 @@ bool league_export(const league_config& cfg, std::string& why) {
         why = "cannot make " + OUT_DIR;
         return false;
     }
+    settle_pending(state);
     uint32_t seq = first_number(state, exported_before);
 
     std::vector<board_packets> boards;
@@ -307,7 +328,7 @@ bool league_export(const league_config& cfg, std::string& why) {
         p.pigeons.swap(b.pigeons);
         b.pigeons.clear();
         ++b.parts;
-        return write_league_file(OUT_DIR + packet_file_name(p), packet_text(p, secret.bytes), why);
+        return write_league_file(OUT_DIR + PENDING + packet_file_name(p), packet_text(p, secret.bytes), why);
     };
     std::map<int, long> dropped;
     queue_reader queue(state);
@@ -337,6 +358,7 @@ bool league_export(const league_config& cfg, std::string& why) {
     next.packed_digest = queue.digest_hex();
     if (!write_state(next, why)) return false;
     platform_crash_point("league-export-committed");
+    settle_pending(next);
     if (platform_remove(LEAGUE_OUTBOX)) {
         next.packed_length = 0;
         write_state(next, why);

@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -76,21 +77,26 @@ packet_identity identity_from(const char* b) {
 
 bool by_digest(const packet_identity& a, const packet_identity& b) { return a.digest < b.digest; }
 
-// What the imports have applied, sorted by digest for the look-up.
+// What the imports have applied: those read from the file sorted by digest
+// and by number for the look-ups, those of this run in sets of their own, so
+// that a night of thousands of packets costs no more than their count.
 struct applied_set {
     std::vector<packet_identity> known;
+    std::vector<std::pair<int, uint32_t>> numbers;   // of `known`, sorted
+    std::set<std::array<unsigned char, 16>> fresh;
+    std::set<std::pair<int, uint32_t>> fresh_numbers;
     bool has(const packet_identity& id) const {
-        return std::binary_search(known.begin(), known.end(), id, by_digest);
+        return fresh.count(id.digest) || std::binary_search(known.begin(), known.end(), id, by_digest);
     }
     // Another body applied under the same sender and number: the sender's
     // numbers went back.
     bool number_reused(const packet_identity& id) const {
-        for (const packet_identity& k : known)
-            if (k.board == id.board && k.seq == id.seq) return true;
-        return false;
+        std::pair<int, uint32_t> n{id.board, id.seq};
+        return fresh_numbers.count(n) || std::binary_search(numbers.begin(), numbers.end(), n);
     }
     void add(const packet_identity& id) {
-        known.insert(std::upper_bound(known.begin(), known.end(), id, by_digest), id);
+        fresh.insert(id.digest);
+        fresh_numbers.insert({id.board, id.seq});
     }
 };
 
@@ -114,6 +120,8 @@ applied_set read_applied(int today_day) {
     if (dropped && !platform_file_exists(JOURNAL) && !write_league_file(APPLIED, kept, why))
         league_log("Could not write " + APPLIED + ": " + why);
     std::sort(s.known.begin(), s.known.end(), by_digest);
+    for (const packet_identity& id : s.known) s.numbers.push_back({id.board, id.seq});
+    std::sort(s.numbers.begin(), s.numbers.end());
     return s;
 }
 

@@ -26,16 +26,9 @@ struct table_line {
     std::string text;
 };
 
-struct ranked_noble {
-    league_noble noble;
-    std::string  kingdom;
-};
-
 // The table in 80 columns, or in 40 for a narrow caller: each kingdom and each
-// noble then takes two lines. Every board of the roster stands in it by the
-// roster's name, in the roster's order after this one; what a packet claims
-// for its kingdom's name is never shown. Every column holds the widest value a
-// packet may carry (a worth of eleven characters, 260 fiefs).
+// noble then takes two lines. Every column holds the widest value a packet may
+// carry (a worth of eleven characters, 260 fiefs).
 std::vector<table_line> table_lines(const league_config& cfg, const kingdom_standing& own,
                                     const std::vector<kingdom_standing>& table, bool narrow = false) {
     std::vector<table_line> out;
@@ -45,31 +38,16 @@ std::vector<table_line> table_lines(const league_config& cfg, const kingdom_stan
     out.push_back({9, narrow ? "BOARD KINGDOM / RULED BY\n" : "BOARD KINGDOM                            RULED BY\n"});
     out.push_back({1, narrow ? "~~~~~ ~~~~~~~~~~~~~~~~~~\n"
                              : "~~~~~ ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"});
-    std::vector<ranked_noble> all;
-    std::vector<std::pair<const league_member*, const kingdom_standing*>> kingdoms;
-    kingdoms.push_back({league_member_of(cfg, cfg.board), &own});
-    for (const league_member& m : cfg.roster) {
-        if (m.board == cfg.board) continue;
-        const kingdom_standing* heard = nullptr;
-        for (const kingdom_standing& k : table)
-            if (k.board == m.board) heard = &k;
-        kingdoms.push_back({&m, heard});
-    }
-    for (const auto& [member, k] : kingdoms) {
-        std::string name = member ? member->name : own.kingdom;
-        const char* ruler = !k ? "(not yet heard from)" : k->monarch.empty() ? "(none hath heard)" : k->monarch.c_str();
-        int board = member ? member->board : own.board;
+    league_standings standings = league_standings_of(cfg, own, table);
+    for (const league_row& k : standings.kingdoms) {
+        const char* ruler = !k.heard ? "(not yet heard from)" : k.monarch.empty() ? "(none hath heard)" : k.monarch.c_str();
         if (narrow)
-            std::snprintf(line, sizeof line, "%5d %-33.33s\n      %-33.33s\n", board, name.c_str(), ruler);
+            std::snprintf(line, sizeof line, "%5d %-33.33s\n      %-33.33s\n", k.board, k.kingdom.c_str(), ruler);
         else
-            std::snprintf(line, sizeof line, "%5d %-34.34s %-36.36s\n", board, name.c_str(), ruler);
+            std::snprintf(line, sizeof line, "%5d %-34.34s %-36.36s\n", k.board, k.kingdom.c_str(), ruler);
         out.push_back({14, line});
-        if (k)
-            for (const league_noble& n : k->nobles) all.push_back({n, name});
     }
-    // Richest first; among equals this kingdom's own, then the roster's order.
-    std::stable_sort(all.begin(), all.end(),
-                     [](const ranked_noble& a, const ranked_noble& b) { return a.noble.worth > b.noble.worth; });
+    const std::vector<league_ranked_noble>& all = standings.mightiest;
     out.push_back({14, "\n"});
     out.push_back({12, narrow ? "  THE MIGHTIEST NOBLES OF THE LEAGUE\n" : "                     THE MIGHTIEST NOBLES OF THE LEAGUE\n"});
     out.push_back({12, "\n"});
@@ -86,8 +64,8 @@ std::vector<table_line> table_lines(const league_config& cfg, const kingdom_stan
                       tildes.c_str());
     }
     out.push_back({1, line});
-    for (size_t i = 0; i < all.size() && i < 10; ++i) {
-        const ranked_noble& r = all[i];
+    for (size_t i = 0; i < all.size(); ++i) {
+        const league_ranked_noble& r = all[i];
         if (narrow)
             std::snprintf(line, sizeof line, "%2d. %-35.35s\n    %-17.17s %11ld %5d\n", int(i + 1), r.noble.title.c_str(),
                           r.kingdom.c_str(), long(r.noble.worth), r.noble.cities);
@@ -111,6 +89,29 @@ void write_dos_file(const char* path, const std::string& text) {
 }
 
 }  // namespace
+
+league_standings league_standings_of(const league_config& cfg, const kingdom_standing& own,
+                                     const std::vector<kingdom_standing>& table) {
+    league_standings out;
+    const league_member* me = league_member_of(cfg, cfg.board);
+    out.kingdoms.push_back({me ? me->board : own.board, me ? me->name : own.kingdom, true, own.monarch, own.date});
+    std::vector<std::pair<const kingdom_standing*, std::string>> heard{{&own, out.kingdoms[0].kingdom}};
+    for (const league_member& m : cfg.roster) {
+        if (m.board == cfg.board) continue;
+        const kingdom_standing* k = nullptr;
+        for (const kingdom_standing& t : table)
+            if (t.board == m.board) k = &t;
+        out.kingdoms.push_back({m.board, m.name, k != nullptr, k ? k->monarch : "", k ? k->date : ""});
+        if (k) heard.push_back({k, m.name});
+    }
+    for (const auto& [k, name] : heard)
+        for (const league_noble& n : k->nobles) out.mightiest.push_back({n, name});
+    // Richest first; among equals this kingdom's own, then the roster's order.
+    std::stable_sort(out.mightiest.begin(), out.mightiest.end(),
+                     [](const league_ranked_noble& a, const league_ranked_noble& b) { return a.noble.worth > b.noble.worth; });
+    if (out.mightiest.size() > 10) out.mightiest.resize(10);
+    return out;
+}
 
 league_table read_league_table_file() {
     league_table t;

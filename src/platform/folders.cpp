@@ -48,11 +48,11 @@ bool platform_is_dir(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool platform_make_dir(const std::string& path) {
+bool platform_make_dir(const std::string& path, int mode) {
     if (path.empty() || platform_is_dir(path)) return true;
     std::string parent = parent_of(path);
-    if (parent != path && parent != "." && parent != "/" && !platform_make_dir(parent)) return false;
-    return ::mkdir(path.c_str(), 0700) == 0 || platform_is_dir(path);
+    if (parent != path && parent != "." && parent != "/" && !platform_make_dir(parent, mode)) return false;
+    return ::mkdir(path.c_str(), mode_t(mode)) == 0 || platform_is_dir(path);
 }
 
 int platform_file_mode(const std::string& path) {

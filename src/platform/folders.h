@@ -10,8 +10,9 @@ std::vector<std::string> platform_list_dir(const std::string& dir);
 // True for a plain file; a link, a folder or a device is not one.
 bool platform_is_plain_file(const std::string& path);
 bool platform_is_dir(const std::string& path);
-// Makes a folder (and its parents) readable by its owner alone; true when it exists after.
-bool platform_make_dir(const std::string& path);
+// Makes a folder (and its parents) readable by its owner alone, or with `mode`
+// (a web server's folder is read by others); true when it exists after.
+bool platform_make_dir(const std::string& path, int mode = 0700);
 // The permission bits of a file, or -1 when it cannot be seen.
 int platform_file_mode(const std::string& path);
 // The path made absolute against the current directory.

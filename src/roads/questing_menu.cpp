@@ -124,7 +124,7 @@ outcome hunt(const questing_view& v) {
             hunt_noble(march);
             return outcome::done;
         }
-        print_text("Thou must have five moves remaining, Sire.\n");
+        print_fmt("Thou must have five moves remaining, %s.\n", sire_or_madam(current_player));
     } else {
         print_text("Thou must have 100 coins, Your Grace.\n");
     }

@@ -247,7 +247,7 @@ void capture_fief(withdrawal withdraw) {
         move_paid = true;
         won = 1;
         if (current_player.knights > 0) {
-            print_text("It would be wise to post a guard, Sire\n");
+            print_fmt("It would be wise to post a guard, %s\n", sire_or_madam(current_player));
             print_text("in order to protect thy newly won fief.\n");
         } else {
             print_text("Too bad thou hast no knights left to protect thy city.\n");

@@ -57,6 +57,8 @@ bool write_player(std::FILE* f, const player_record& r) {
 
 bool is_monarch(const player_record& r) { return (r.flags & FLAG_MONARCH) != 0; }
 
+const char* sire_or_madam(const player_record& r) { return (r.flags & FLAG_MALE) ? "Sire" : "Madam"; }
+
 noble_title player_title(const player_record& r) {
     noble_title out;
     bool male = (r.flags & FLAG_MALE) != 0;

@@ -72,6 +72,9 @@ struct noble_title {
 };
 // "King ", "Queen ", "Lord " or "Lady " and the game name (at most 36 characters).
 noble_title player_title(const player_record& r);
+// How a noble or monarch is addressed to his face: "Sire", or "Madam" for a
+// Lady or a Queen.
+const char* sire_or_madam(const player_record& r);
 bool is_monarch(const player_record& r);
 void init_new_player(player_record& r, const char* bbs_name, const char* game_name, bool ansi,
                      bool narrow, bool male);

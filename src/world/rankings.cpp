@@ -179,3 +179,19 @@ bool ranking_bulletins() {
     rank_stats stats[MAX_PLAYERS + 1];
     return bulletins(order, stats, pecking_order(order, stats));
 }
+
+int royal_roll(roll_entry* out) {
+    player_record* order[MAX_PLAYERS + 1];
+    rank_stats stats[MAX_PLAYERS + 1];
+    int n = pecking_order(order, stats);
+    for (int i = 0; i < n; ++i) {
+        const player_record& p = *order[i];
+        out[i].who = &p;
+        out[i].title = player_title(p);
+        out[i].alias = !alike_names(p);
+        out[i].worth = stats[i].worth;
+        out[i].in_camelot = std::strcmp(p.location, "M5") == 0;
+        out[i].cities = uint16_t(stats[i].cities);
+    }
+    return n;
+}

@@ -26,7 +26,7 @@ inline const std::map<std::string, int>& layers() {
         const char* const folders[] = {
             "platform", "serial",   "call",     "term",    "door",  "world",
             "messages", "league",   "war",      "intrigue", "justice", "contests",
-            "commerce", "roads",    "camelot",  "arrival", "kingdom",
+            "commerce", "roads",    "camelot",  "arrival", "chronicle", "kingdom",
         };
         std::map<std::string, int> m;
         int rank = 0;

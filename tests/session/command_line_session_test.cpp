@@ -100,7 +100,7 @@ TEST(command_line, make_install_lays_out_the_programs_their_manual_pages_and_the
         EXPECT_TRUE(k.exists(std::string("usr/") + file)) << file;
     // Every guide the installed docs point a sysop to is installed where they say.
     std::string docs = "usr/share/doc/torvasken/";
-    for (const char* file : {"README.md", "docs/kingdom.md", "docs/league.md", "docs/serial.md"}) {
+    for (const char* file : {"README.md", "docs/kingdom.md", "docs/league.md", "docs/serial.md", "docs/web.md"}) {
         std::string text = k.read_file(docs + file);
         EXPECT_FALSE(text.empty()) << file;
         std::regex guide("docs/[a-z_]+\\.md");

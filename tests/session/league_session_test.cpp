@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -744,4 +745,48 @@ TEST_F(league_session, check_names_a_shared_node_and_a_key_not_on_the_roster) {
                        key1.substr(0, 16) + "...)"),
               std::string::npos)
         << out;
+}
+
+// An export killed while it writes its packets (a file past a size limit
+// kills it): nothing half written is ever given to the mailer, and the next
+// export sends every pigeon once.
+TEST_F(league_session, an_export_killed_while_writing_sends_each_pigeon_once) {
+    add_nobles();
+    board& one = boards[0];
+    std::string queue;
+    // Board 3's packet, written first, is short; board 2's is long enough to cross the limit.
+    for (int i = 0; i < 200; ++i) queue += queued(3, "LORD BORS GANIS", "Lord Gawain", std::to_string(i));
+    for (int i = 0; i < 200; ++i)
+        queue += queued(2, "LORD KAY", "Lord Gawain Orkney", "A long letter, line upon line, " + std::to_string(i));
+    one.k.write_file("tv2/league/pigeons.tvl", queue);
+    std::string out;
+    EXPECT_EQ(run_command("prlimit --fsize=16000 -- env " + tv2edit("league export '" + one.k.dir + "'"), &out), 128 + SIGXFSZ)
+        << out;
+    EXPECT_FALSE(one.k.exists("out/000100c8.flo"));
+    EXPECT_FALSE(one.k.exists("out/0001012c.flo"));
+    ASSERT_EQ(run_command(tv2edit("league export '" + one.k.dir + "'"), &out), 0) << out;
+    // Every packet binkd is given, read as the far board reads it.
+    std::map<std::string, int> letters;
+    for (const auto& [flo, to] : {std::pair<std::string, int>{"out/000100c8.flo", 2}, {"out/0001012c.flo", 3}}) {
+        std::string listed = one.k.read_file(flo);
+        league_config as_far;
+        std::string why;
+        ASSERT_TRUE(read_league_config(boards[to - 1].k.path("tv2/league.cfg"), as_far, why)) << why;
+        for (size_t at = 0; at < listed.size();) {
+            size_t end = listed.find('\n', at);
+            std::string path = listed.substr(at + 1, end - at - 1);
+            at = end + 1;
+            std::FILE* f = std::fopen(path.c_str(), "rb");
+            ASSERT_NE(f, nullptr) << path;
+            std::string bytes;
+            char buf[4096];
+            for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+            std::fclose(f);
+            league_packet p;
+            ASSERT_TRUE(read_packet(bytes, as_far, p, why)) << path << ": " << why;
+            for (const league_letter& l : p.pigeons) ++letters[l.lines[0]];
+        }
+    }
+    EXPECT_EQ(letters.size(), 400u);
+    for (const auto& [line, count] : letters) EXPECT_EQ(count, 1) << line;
 }

@@ -18,6 +18,8 @@
 #include <functional>
 #include <poll.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 constexpr const char* TODAY = "12/22/26";
 
@@ -74,16 +76,19 @@ inline void set_terrain(const char* location, int16_t terrain, int16_t guards = 
     c.city = nullptr;
 }
 
+using screen_answers = std::vector<std::pair<const char*, const char*>>;
+
 // Presses a key at every "Press a Key" and declines the questions that come
 // uninvited (the crown's abdication, the beggar at the gate) until `target`
-// is on the screen.
+// is on the screen; `more` answers other questions on the way.
 inline ::testing::AssertionResult press_on_until(session& s, const std::string& target,
-                                          double timeout_s = 15) {
-    static const std::pair<const char*, const char*> answers[] = {
+                                          double timeout_s = 15, const screen_answers& more = {}) {
+    screen_answers answers = {
         {"<<*>> Press a Key <<*>>", " "},
         {"Dost thou wish to abdicate the throne?", "n"},
         {"Do you give him a piece of gold?", "n"},
     };
+    answers.insert(answers.end(), more.begin(), more.end());
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
     while (std::chrono::steady_clock::now() < end) {
         s.seen("");

@@ -13,6 +13,7 @@
 #include "world/thugs.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +81,10 @@ protected:
     ran tool(const std::string& args, const char* date = "12/30/2026") {
         return run_in(k.dir, std::string("TV2_DATE=") + date + " " + TV2EDIT_BINARY + " " + args);
     }
+    // The test build of tv2edit, killed at the crash point named.
+    ran tool_killed_at(const std::string& point, const std::string& args) {
+        return run_in(k.dir, "TV2_CRASH_AT=" + point + " TV2_DATE=12/30/2026 " + TV2EDIT_TEST_BINARY + " " + args);
+    }
     std::vector<thug_record> contracts() { return records_in_file<thug_record>(k.path("tv2/thugs.tvl"), read_thug_record); }
     std::vector<docket_record> docket() { return records_in_file<docket_record>(k.path("tv2/docket.tvl"), read_docket); }
     std::string names() {
@@ -127,6 +132,22 @@ TEST_F(sysop_tools, nobles_listed_mended_and_a_bad_value_refused_with_nothing_wr
         {"game_name=Jane\\ Roe", 1, "users.tvl record 2"},
         {"gold=5 vault=-1", 1, "vault=-1"},
         {"wealth=9", 2, "wealth=9 is no field that can be set"},
+        // Past the field's width, or not plainly a whole number: never wrapped or read in part.
+        {"gold=2147483648", 1, "gold=2147483648: is no whole number from 0 to 2147483647"},
+        {"vault=99999999999999999999", 1, "is no whole number from 0 to 2147483647"},
+        {"knights=65536", 1, "knights=65536: is no whole number from 0 to 65535"},
+        {"gold=1e9", 1, "gold=1e9: is no whole number"},
+        {"gold=+5", 1, "gold=+5: is no whole number"},
+        {"gold=0x10", 1, "gold=0x10: is no whole number"},
+        {"gold=", 1, "gold=: is no whole number"},
+        {"'gold=1 2'", 1, "is no whole number"},
+        {"last_date=13/1/26", 1, "is no date M/D/YY"},
+        {"game_name=\"$(printf 'Sir\\033[2J')\"", 1, "game_name=Sir[2J: holds a control character"},
+        {"game_name=\"$(printf 'Ren\\351e')\"", 1, "takes plain letters only"},
+        {"game_name=ab", 1, "takes 3 to"},
+        // A field given twice is a slip of the sysop's, not a choice of the last.
+        {"gold=5 gold=6", 2, "gold is given twice; give each field once"},
+        {"gold", 2, "gold is no field that can be set"},
     };
     for (const refused& c : cases) {
         SCOPED_TRACE(c.edit);
@@ -139,6 +160,12 @@ TEST_F(sysop_tools, nobles_listed_mended_and_a_bad_value_refused_with_nothing_wr
         EXPECT_FALSE(k.exists("tv2/world.cmt"));
     }
     EXPECT_EQ(tool("player . 'Percival'").status, 1);
+    // A name with a terminal's control bytes in it is not echoed to the sysop's screen as given.
+    ran odd = tool("player . \"$(printf 'Sir\\033[2J\\007')\"");
+    EXPECT_EQ(odd.status, 1);
+    EXPECT_NE(odd.err.find("no noble is called"), std::string::npos) << odd.err;
+    EXPECT_EQ(odd.err.find('\033'), std::string::npos) << odd.err;
+    EXPECT_EQ(odd.err.find('\007'), std::string::npos) << odd.err;
 
     // The door plays the mended noble as the tool left him.
     k.write_dorinfo("JOHN", "DOE");
@@ -187,6 +214,46 @@ TEST_F(sysop_tools, a_deleted_noble_takes_his_contract_and_court_case_and_the_mo
     EXPECT_EQ(names(), "Jane Roe;");
     EXPECT_TRUE(is_monarch(users(k).at(0)));
     EXPECT_EQ(tool("check .").status, 0);
+}
+
+// A deletion killed before the world is saved leaves the old kingdom whole;
+// killed after, the noble is gone and what named him is cleared by the run
+// again (or by the next command), never left naming a noble who is gone.
+TEST_F(sysop_tools, a_deletion_cut_off_anywhere_leaves_a_sound_kingdom_that_the_next_run_finishes) {
+    janes_call_against_john();
+    std::string users_before = k.read_file("tv2/users.tvl");
+    ran before_save = tool_killed_at("delete-listed", "delete . 'lord john doe'");
+    EXPECT_NE(before_save.status, 0);
+    EXPECT_EQ(k.read_file("tv2/users.tvl"), users_before);
+    EXPECT_EQ(contracts().size(), 1u);
+    EXPECT_EQ(docket().size(), 1u);
+    EXPECT_EQ(tool("check .").status, 0);
+    // The next command finds him still there and keeps what names him.
+    ASSERT_EQ(tool("players .").status, 0);
+    EXPECT_EQ(contracts().size(), 1u);
+
+    for (const char* rerun : {"delete . 'lord john doe'", "players ."}) {
+        SCOPED_TRACE(rerun);
+        k.write_file("tv2/users.tvl", users_before);
+        ran after_save = tool_killed_at("delete-saved", "delete . 'lord john doe'");
+        EXPECT_NE(after_save.status, 0);
+        EXPECT_EQ(names(), "Arthur Pendragon;Jane Roe;");
+        EXPECT_EQ(tool("check .").status, 0);
+        ran again = tool(rerun);
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_NE(again.out.find("Finished the deletion cut off before: taken away 1 contracts, 1 cases on the docket"),
+                  std::string::npos)
+            << again.out;
+        EXPECT_TRUE(contracts().empty());
+        EXPECT_TRUE(docket().empty());
+        EXPECT_FALSE(k.exists("tv2/deleted.run"));
+        EXPECT_EQ(names(), "Arthur Pendragon;Jane Roe;");
+        // Put back for the next round: the contract and the case on him.
+        if (std::string(rerun) == "delete . 'lord john doe'") {
+            k.write_file("tv2/users.tvl", users_before);
+            janes_call_against_john();
+        }
+    }
 }
 
 TEST_F(sysop_tools, the_idle_are_purged_but_never_the_monarch) {
@@ -263,6 +330,33 @@ TEST_F(sysop_tools, a_season_goes_into_the_hall_of_fame_keeping_the_sysops_words
     EXPECT_EQ(s.wait_exit(), 0);
 }
 
+// A season killed at any point before it is over is finished by the next
+// run: the season that ended is in the hall once, with its own nobles, and
+// the new kingdom is laid out whole.
+TEST_F(sysop_tools, a_season_cut_off_anywhere_is_finished_once_by_the_next_run) {
+    std::string users_before = k.read_file("tv2/users.tvl");
+    for (const char* point : {"season-marked", "season-in-hall", "layout-texts"}) {
+        SCOPED_TRACE(point);
+        k.write_file("tv2/users.tvl", users_before);
+        std::filesystem::remove(k.path("tv2/fame.tsv"));
+        ran killed = tool_killed_at(point, "season .");
+        EXPECT_NE(killed.status, 0);
+        ran again = tool("season .");
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_NE(again.out.find("Season 1 is in the hall of fame"), std::string::npos) << again.out;
+        std::vector<fame_season> hall = parse_fame(k.read_file("tv2/fame.tsv"));
+        ASSERT_EQ(hall.size(), 1u);
+        EXPECT_EQ(hall[0].monarch, "King Arthur Pendragon");
+        EXPECT_EQ(hall[0].nobles.size(), 3u);
+        EXPECT_EQ(names(), "Arthur the Impotent;");
+        EXPECT_FALSE(k.exists("tv2/season.run"));
+        EXPECT_EQ(tool("check .").status, 0);
+        // And a season run again after it is whole is the next season.
+        ASSERT_EQ(tool("season .").status, 0);
+        EXPECT_EQ(parse_fame(k.read_file("tv2/fame.tsv")).size(), 2u);
+    }
+}
+
 TEST_F(sysop_tools, bulletins_and_listings_on_a_fresh_kingdom) {
     kingdom fresh;
     ASSERT_TRUE(fresh.lay_out());
@@ -306,6 +400,14 @@ TEST_F(sysop_tools, a_new_map_waits_for_nobles_on_squares_it_changes_and_new_que
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("broken.txt line "), std::string::npos) << bad.err;
     EXPECT_NE(bad.err.find("no terrain is called 'q'"), std::string::npos) << bad.err;
+    // A source that never ends or fills megabytes is turned away before it is read.
+    k.write_file("huge.txt", shipped + std::string(2 << 20, '#'));
+    for (const char* source : {"map . /dev/zero", "questions . /dev/zero", "map . huge.txt", "map . .", "questions . huge.txt"}) {
+        SCOPED_TRACE(source);
+        ran r = tool(source);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("is no text file of at most 1048576 bytes; nothing was written"), std::string::npos) << r.err;
+    }
     ran held = tool("map . forest.txt");
     EXPECT_EQ(held.status, 1);
     EXPECT_NE(held.err.find("Lady Jane Roe at A0"), std::string::npos) << held.err;

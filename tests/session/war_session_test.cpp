@@ -40,7 +40,7 @@ bool jane_at_ashford(kingdom& k) {
     s.type("c");
     if (!s.expect("What wilt thou do?")) return ::testing::AssertionFailure() << "no city's gate";
     s.type(how);
-    if (!s.expect("It would be wise to post a guard, Sire") || !s.expect("Press a Key"))
+    if (!s.expect("It would be wise to post a guard, Madam") || !s.expect("Press a Key"))
         return ::testing::AssertionFailure() << "the townsfolk were not beaten";
     return ::testing::AssertionSuccess();
 }

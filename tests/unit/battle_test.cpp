@@ -218,6 +218,22 @@ TEST_F(battles, the_townsfolk_of_a_free_city_need_at_least_r_knights_to_beat) {
     EXPECT_TRUE(shown("It would be wise to post a guard, Sire"));
 }
 
+// The captain's counsel after a capture follows the taker: Sire, or Madam.
+TEST_F(battles, a_lady_who_takes_a_city_is_counselled_as_madam) {
+    for (bool lady : {false, true}) {
+        script_console_take_screen();   // each capture read on its own
+        make_city("D4", "", 10, 0, 0);
+        stand_at("D4");
+        current_player.flags = lady ? 0 : FLAG_MALE;
+        current_player.knights = 10;
+        current_player.moves_used = 0;
+        seed_where([] { return random_below(9) == 8; });
+        ASSERT_TRUE(play("xsx0\rx", [] { capture_fief(march); }));
+        EXPECT_EQ(shown("It would be wise to post a guard, Madam"), lady);
+        EXPECT_EQ(shown("It would be wise to post a guard, Sire"), !lady);
+    }
+}
+
 TEST_F(battles, the_monarch_frees_cities_and_never_besieges_a_free_one) {
     crown(current_player);
     city_record& city = make_city("D4", "", 10, 0, 0);

@@ -98,11 +98,16 @@ TEST_F(knight_shoppe, the_king_buys_within_his_limits) {
         int16_t guards_after;
         bool notice;
         const char* shown;
+        bool queen = false;   // a Queen reigns
     } cases[] = {
         {"1990 held: only 160 of 200", false, 990, 1000, 300, "200\r", 140, 1600, 1160, true,
          "The king already owns many knights.  He is only willing to purchase\r\n160 from thee at this time.\r\n"},
         {"2000 held: none", false, 1000, 1000, 300, "200\r", 300, 0, 1000, false,
          "The king hath a surfeit of knights, he is not buying today.\r\n"},
+        {"2000 held by a queen: none", false, 1000, 1000, 300, "200\r", 300, 0, 1000, false,
+         "The queen hath a surfeit of knights, she is not buying today.\r\n", true},
+        {"1990 held by a queen: only 160 of 200", false, 990, 1000, 300, "200\r", 140, 1600, 1160, true,
+         "The queen already owns many knights.  She is only willing to purchase\r\n", true},
         {"a 16-bit sum wraps and he buys", false, 65000, 1000, 50, "10\r", 40, 100, 1010, false,
          "How many knights wouldst thou sell to King Arthur?   "},
         {"a wrapped sum never wraps the garrison", false, 33300, 32700, 100, "100\r", 0, 1000, INT16_MAX, true,
@@ -121,6 +126,7 @@ TEST_F(knight_shoppe, the_king_buys_within_his_limits) {
         SCOPED_TRACE(c.what);
         afresh();
         players[0].knights = c.kings_knights;
+        if (c.queen) players[0].flags &= uint16_t(~FLAG_MALE);
         camelot.guards = c.guards;
         current_player.knights = c.knights;
         current_player.gold = 0;

@@ -277,7 +277,7 @@ int check_kingdom(const std::string& dir, const std::string& as) {
     }
     // The league's settings are edited by hand too; the door, meeting a fault
     // there, quietly plays alone, so the sysop hears of it here.
-    std::string league_path = dir + "/tv2/league.cfg";
+    std::string league_path = dir + "/" + LEAGUE_CONFIG;
     if (platform_file_exists(league_path)) {
         league_config cfg;
         std::string why;

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "term/kit.h"
+#include "term/letters.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/counties.h"
@@ -35,6 +36,8 @@ bool tool_options::read(int argc, char** argv, int first) {
             force = true;
         } else if (word == "--dry-run") {
             dry_run = true;
+        } else if (word == "--every-call") {
+            every_call = true;
         } else if ((word == "--wait" || word == "--idle") && i + 1 < argc) {
             long value = whole_number(argv[++i], 0, word == "--wait" ? 86400 : 36500);
             if (value < 0) {
@@ -97,10 +100,11 @@ player_record* noble_named(const std::string& name) {
             found.push_back(p);
     if (found.size() == 1) return found[0];
     if (found.empty())
-        std::fprintf(stderr, "tv2edit: no noble is called %s (tv2edit players lists them)\n", name.c_str());
+        std::fprintf(stderr, "tv2edit: no noble is called %s (tv2edit players lists them)\n",
+                     readable_name(name.c_str(), false).c_str());
     else
         std::fprintf(stderr, "tv2edit: %s names more than one noble; give the other name of the one meant\n",
-                     name.c_str());
+                     readable_name(name.c_str(), false).c_str());
     return nullptr;
 }
 

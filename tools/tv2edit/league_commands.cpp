@@ -86,8 +86,8 @@ int league_init(std::map<std::string, std::string>& opt) {
             if (!opt.count(needed)) return fail(std::string("league init needs --") + needed);
     int board = cfg.board;
     if (!number_option(opt, "league", 32767, cfg.league, why) || !number_option(opt, "board", 32767, board, why) ||
-        !number_option(opt, "notices-at-login", 1000, cfg.notices_at_login, why) ||
-        !number_option(opt, "pigeons-per-noble", 1000, cfg.pigeons_per_noble, why))
+        !number_option(opt, "notices-at-login", LEAGUE_SETTING_MAX, cfg.notices_at_login, why) ||
+        !number_option(opt, "pigeons-per-noble", LEAGUE_SETTING_MAX, cfg.pigeons_per_noble, why))
         return fail(why);
     if (opt.count("inbound")) cfg.inbound = opt["inbound"];
     if (opt.count("outbound")) cfg.outbound = opt["outbound"];
@@ -163,7 +163,8 @@ int league_run(const std::string& command, std::map<std::string, std::string>& o
     std::strcpy(today, system_date_string().c_str());
     if (command == "export") {
         if (!league_export(cfg, why)) return fail("league export: " + why);
-        std::printf("Packets for %d boards are with the mailer.\n", int(cfg.roster.size()) - 1);
+        int boards = int(cfg.roster.size()) - 1;
+        std::printf("Packets for %d board%s are with the mailer.\n", boards, boards == 1 ? "" : "s");
         return 0;
     }
     bool fault = false;

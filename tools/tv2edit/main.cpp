@@ -22,6 +22,7 @@ const char* const USAGE =
     "       tv2edit season DIR | bulletins DIR\n"
     "       tv2edit map DIR FILE [--force] | questions DIR FILE\n"
     "       tv2edit league init|keygen|export|import DIR [options]\n"
+    "       tv2edit web DIR OUT [--every-call]   the kingdom's web page into OUT\n"
     "       tv2edit --help [COMMAND] | --version   (more in man tv2edit)\n"
     "Commands that change a kingdom wait --wait SECONDS for a caller to leave (0).\n"
     "Exit status: 0 done, 1 a fault, nothing written; 2 usage; 3 a caller plays.\n";
@@ -33,13 +34,16 @@ struct command_help {
 };
 const command_help COMMAND_HELP[] = {
     {"league", "tv2edit league init DIR --league N --board N --name NAME --address Z:N/N\n"
-               "                   --inbound PATH --outbound PATH [--force]\n"
-               "  writes DIR/tv2/league.cfg for this board\n"
+               "                   --inbound PATH --outbound PATH [--notices-at-login N]\n"
+               "                   [--pigeons-per-noble N] [--force]\n"
+               "  writes DIR/tv2/league.cfg for this board; --force rewrites the settings\n"
+               "  named and keeps the roster and this board's key\n"
                "tv2edit league keygen DIR [--force]\n"
                "  makes this board's signing key pair\n"
                "tv2edit league export DIR [--wait SECONDS]\n"
                "tv2edit league import DIR [--wait SECONDS]\n"
-               "  the nightly packets out and in (waiting an hour for a caller by default)\n"
+               "  the nightly packets out and in (waiting an hour for a caller by default);\n"
+               "  status 1 when anything could not be sent or applied (the cause on stderr)\n"
                "  example: tv2edit league export /bbs/doors/tv2 --wait 600\n"},
     {"players", "tv2edit players DIR [--wait SECONDS]\n"
                 "  One line a noble: number (* the monarch), title and name, BBS name, square,\n"
@@ -88,6 +92,12 @@ const command_help COMMAND_HELP[] = {
             "  Refused while a noble stands away from Camelot on a square whose kind the\n"
             "  new map changes; --force moves such nobles to Camelot. Later seasons keep it.\n"
             "  example: tv2edit map . mymap.txt\n"},
+    {"web", "tv2edit web DIR OUT [--every-call] [--wait SECONDS]\n"
+            "  Writes the kingdom's chronicle for the board's web site into the folder OUT:\n"
+            "  index.html with map.svg and season.svg beside it, and kingdom.json\n"
+            "  (docs/web.md). Only what the game makes public is in it. --every-call\n"
+            "  also writes tv2/web.cfg, so that the end of every call writes it anew.\n"
+            "  example: tv2edit web /bbs/doors/tv2 /var/www/html/kingdom --every-call\n"},
     {"questions", "tv2edit questions DIR FILE [--wait SECONDS]\n"
                   "  The wizard's questions from FILE, written as data/question/questions.txt\n"
                   "  is (a question, a bar, an answer), checked as the build checks it.\n"
@@ -144,6 +154,7 @@ int main(int argc, char** argv) {
             {"players", players_command},     {"player", player_command},   {"delete", delete_command},
             {"purge", purge_command},         {"crown", crown_command},     {"season", season_command},
             {"bulletins", bulletins_command}, {"map", map_command},         {"questions", questions_command},
+            {"web", web_command},
         };
         for (const auto& c : commands)
             if (std::strcmp(argv[1], c.name) == 0) return c.run(argc, argv);

@@ -3,6 +3,7 @@
 #include "tv2edit.h"
 
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "world/calendar.h"
 #include "world/players.h"
 #include "world/world_files.h"
@@ -19,7 +20,8 @@ namespace {
 const char* const PLAYED_FILES[] = {
     "users.bak", "counties.bak", "users.new", "counties.new", "messages.tvl", "thugs.tvl",
     "newthugs.tvl", "docket.tvl", "newdock.tvl", "judgment.tvl", "tempjudg.tvl", "penaltys.tvl",
-    "penaltys.new", "monarchs.tvl", "bookings.tvl", "fines.tvl", "world.cmt", "world.cmt.new"};
+    "penaltys.new", "monarchs.tvl", "bookings.tvl", "fines.tvl", "world.cmt", "world.cmt.new", "deleted.run",
+    "history.txt", "history.txt.new"};
 
 // The first monarch, whom the first conqueror or dragon-slayer overthrows. His
 // last day lies in the past, so that the first caller turns the kingdom's day.
@@ -78,6 +80,7 @@ int lay_out_kingdom(const std::string& tv2, bool keep_changed) {
     ok = ok && text_file(tv2 + "textmsg.tvl", assemble_messages("textmsg/"), keep_changed);
     ok = ok && text_file(tv2 + "textmsg1.tvl", assemble_messages("textmsg1/"), keep_changed);
     ok = ok && text_file(tv2 + "question.tvl", questions, keep_changed);
+    platform_crash_point("layout-texts");
 
     std::string users;
     put_player(users, placeholder_king());
@@ -102,6 +105,7 @@ int new_kingdom(const std::string& dir, bool force) {
         return 1;
     }
     if (lay_out_kingdom(tv2, false) != 0) return 1;
+    fs::remove(tv2 + SEASON_MARK, ec);   // a season cut off ends with the old kingdom
     std::printf("A new kingdom of Torvasken lies in %s\n", tv2.c_str());
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "league/league.h"
 #include "messages/messages.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "term/kit.h"
 #include "term/letters.h"
 #include "term/term.h"
@@ -66,6 +67,7 @@ std::string set_text(char* field, size_t size, const std::string& value, size_t 
         return "takes " + std::to_string(least) + " to " + std::to_string(size - 1) + " characters";
     for (unsigned char c : value)
         if (c < 0x20 || c == 0x7F) return "holds a control character";
+        else if (c >= 0x80) return "takes plain letters only (a name of other letters is typed in the game)";
     std::snprintf(field, size, "%s", value.c_str());
     return "";
 }
@@ -157,15 +159,21 @@ const noble_field* field_named(const std::string& name) {
 
 // ---- what points at a noble -----------------------------------------------------
 
-bool names(const char* field, const player_record& p) {
-    return equal_nocase(field, player_title(p).text) || equal_nocase(field, p.game_name);
-}
+// The names a record may give a noble by: his title and his game name.
+using name_list = std::vector<std::string>;
 
-bool names_any(const char* field, const std::vector<player_record>& gone) {
-    for (const player_record& p : gone)
-        if (names(field, p)) return true;
+bool names_any(const char* field, const name_list& gone) {
+    for (const std::string& name : gone)
+        if (equal_nocase(field, name.c_str())) return true;
     return false;
 }
+
+// The nobles a deletion took out, kept on disk from before the save until
+// what pointed at them is cleared: a run cut off between the two leaves it,
+// and the next command finishes the clearing.
+const char* const DELETED_FILE = "deleted.run";
+
+std::string deleted_path() { return std::string(DATA_DIR) + DELETED_FILE; }
 
 template <class R>
 std::vector<R> records_of(const char* file, bool (*read)(std::FILE*, R&)) {
@@ -203,10 +211,9 @@ std::string thug_bytes(const thug_record& t) {
 }
 
 // The contracts on them or of their hiring, their cases on the docket and
-// decided, the fines and sentences they owe and the pigeons waiting for them;
-// and the cities they held stand without a lord. False when a file could not
-// be rewritten.
-bool clear_what_points_at(const std::vector<player_record>& gone, std::string& told) {
+// decided, the fines and sentences they owe and the pigeons waiting for them.
+// False when a file could not be rewritten.
+bool clear_what_points_at(const name_list& gone, std::string& told) {
     int counts[5];
     counts[0] = without<thug_record>(
         "thugs.tvl", "newthugs.tvl", records_of<thug_record>("thugs.tvl", read_thug_record),
@@ -231,28 +238,46 @@ bool clear_what_points_at(const std::vector<player_record>& gone, std::string& t
         if (counts[i] < 0) ok = false;
         if (counts[i] > 0) told += (told.empty() ? "" : ", ") + std::to_string(counts[i]) + " " + what[i];
     }
-    for (county_record& c : counties)
-        if (c.city && names_any(c.city->owner, gone)) c.city->owner[0] = '\0';
     return ok;
 }
 
-// Takes the nobles out with what points at them, and saves. The exit status.
+// Takes the nobles out with what points at them, and saves. The world is
+// saved first, with the names of the gone kept beside it; only then are the
+// files that name them rewritten. Cut off anywhere, the kingdom is the old one
+// whole, or the new one with the clearing left for the next command. The exit status.
 int delete_nobles(const std::vector<player_record*>& gone) {
     std::vector<player_record> copies;
-    for (player_record* p : gone) copies.push_back(*p);
+    name_list gone_names;
+    for (player_record* p : gone) {
+        copies.push_back(*p);
+        gone_names.push_back(player_title(*p).text);
+        gone_names.push_back(p->game_name);
+    }
     for (const player_record& p : copies)
         for (player_record* q : all_nobles())
             if (std::strcmp(q->bbs_name, p.bbs_name) == 0 && std::strcmp(q->game_name, p.game_name) == 0) {
                 remove_noble(q);
                 break;
             }
+    for (county_record& c : counties)
+        if (c.city && names_any(c.city->owner, gone_names)) c.city->owner[0] = '\0';
     // Judged before anything is written: a kingdom the door would refuse stays as it was.
     std::string fault = world_fault();
     if (!fault.empty()) return tool_fault(fault + "; nothing was written");
+    std::string listed, why;
+    for (const std::string& name : gone_names) listed += name + "\n";
+    if (!platform_write_durable(deleted_path(), listed, &why))
+        return tool_fault(deleted_path() + " could not be written (" + why + "); no noble was deleted");
+    platform_crash_point("delete-listed");
+    if (int status = save_kingdom()) {
+        platform_remove(deleted_path());
+        return status;
+    }
+    platform_crash_point("delete-saved");
     std::string told;
-    if (!clear_what_points_at(copies, told))
-        return tool_fault("a file of the kingdom could not be rewritten (the line above says why); no noble was deleted");
-    if (int status = save_kingdom()) return status;
+    if (!clear_what_points_at(gone_names, told) || !platform_remove(deleted_path()))
+        return tool_fault("the nobles are deleted, but a file that named them could not be rewritten (the line above "
+                          "says why); the next tv2edit command that changes the kingdom finishes it");
     for (const player_record& p : copies)
         std::printf("Deleted %s (%s).\n", shown(player_title(p).text).c_str(), shown(p.bbs_name).c_str());
     if (!told.empty()) std::printf("Taken away with them: %s.\n", told.c_str());
@@ -264,11 +289,42 @@ const char* const CROWN_HINT = "tv2edit crown DIR NAME passes the crown to anoth
 
 }  // namespace
 
+namespace {
+
+// The names of the last deletion that a cut-off run left uncleared: what
+// still points at them is cleared now. False when a file could not be rewritten.
+bool finish_deletions(name_list& gone) {
+    std::string listed, told;
+    if (!platform_read_file(deleted_path(), listed)) return true;
+    size_t at = 0;
+    for (size_t end; (end = listed.find('\n', at)) != std::string::npos; at = end + 1)
+        gone.push_back(listed.substr(at, end - at));
+    // A noble of the same name seated since keeps what names him.
+    for (player_record* p : all_nobles())
+        std::erase_if(gone, [&](const std::string& n) {
+            return equal_nocase(n.c_str(), p->game_name) || equal_nocase(n.c_str(), player_title(*p).text);
+        });
+    if (!clear_what_points_at(gone, told) || !platform_remove(deleted_path()))
+        return tool_fault("a file that named the nobles deleted before could not be rewritten (the line above says "
+                          "why)") == 0;
+    if (!gone.empty()) std::printf("Finished the deletion cut off before%s%s.\n", told.empty() ? "" : ": taken away ", told.c_str());
+    return true;
+}
+
+// Into the kingdom as open_kingdom goes, then a deletion cut off before is finished.
+int open_nobles(const tool_options& opt, name_list& finished) {
+    if (int status = open_kingdom(opt.words[0], opt.wait_s, true)) return status;
+    return finish_deletions(finished) ? 0 : 1;
+}
+
+}  // namespace
+
 int players_command(int argc, char** argv) {
     tool_options opt;
     if (!opt.read(argc, argv, 2)) return 2;
     if (opt.words.size() != 1) return usage_of("tv2edit players DIR [--wait SECONDS]");
-    if (int status = open_kingdom(opt.words[0], opt.wait_s, true)) return status;
+    name_list finished;
+    if (int status = open_nobles(opt, finished)) return status;
     std::printf("  #  %-36s %-30s %-3s %7s %11s %11s  %s\n", "noble", "BBS name", "sq", "knights", "gold", "vault",
                 "last call");
     int n = 0;
@@ -295,9 +351,15 @@ int player_command(int argc, char** argv) {
                          word.c_str());
             return 2;
         }
+        for (const auto& [given, value] : edits)
+            if (given == f) {
+                std::fprintf(stderr, "tv2edit: %s is given twice; give each field once\n", f->name);
+                return 2;
+            }
         edits.push_back({f, word.substr(eq + 1)});
     }
-    if (int status = open_kingdom(opt.words[0], opt.wait_s, true)) return status;
+    name_list finished;
+    if (int status = open_nobles(opt, finished)) return status;
     player_record* p = noble_named(opt.words[1]);
     if (!p) return 1;
     if (edits.empty()) {
@@ -312,7 +374,7 @@ int player_command(int argc, char** argv) {
             return tool_fault("monarch=no: the kingdom would have no crown; " + std::string(CROWN_HINT) +
                               "; nothing was written");
         std::string why = field->set(*p, value);
-        if (!why.empty()) return tool_fault(std::string(field->name) + "=" + value + ": " + why + "; nothing was written");
+        if (!why.empty()) return tool_fault(std::string(field->name) + "=" + shown(value.c_str()) + ": " + why + "; nothing was written");
     }
     if (int status = save_kingdom()) return status;
     std::printf("%s is changed.\n", shown(player_title(*p).text).c_str());
@@ -323,7 +385,9 @@ int delete_command(int argc, char** argv) {
     tool_options opt;
     if (!opt.read(argc, argv, 2)) return 2;
     if (opt.words.size() != 2) return usage_of("tv2edit delete DIR NAME [--wait SECONDS]");
-    if (int status = open_kingdom(opt.words[0], opt.wait_s, true)) return status;
+    name_list finished;
+    if (int status = open_nobles(opt, finished)) return status;
+    if (names_any(opt.words[1].c_str(), finished)) return 0;   // this very deletion, now whole
     player_record* p = noble_named(opt.words[1]);
     if (!p) return 1;
     if (is_monarch(*p))
@@ -336,7 +400,8 @@ int purge_command(int argc, char** argv) {
     if (!opt.read(argc, argv, 2)) return 2;
     if (opt.words.size() != 1 || opt.idle_days < 0)
         return usage_of("tv2edit purge DIR --idle DAYS [--dry-run] [--wait SECONDS]");
-    if (int status = open_kingdom(opt.words[0], opt.wait_s, true)) return status;
+    name_list finished;
+    if (int status = open_nobles(opt, finished)) return status;
     std::vector<player_record*> idle;
     int now = day_number(today);
     for (player_record* p : all_nobles())
@@ -358,7 +423,8 @@ int crown_command(int argc, char** argv) {
     tool_options opt;
     if (!opt.read(argc, argv, 2)) return 2;
     if (opt.words.size() != 2) return usage_of("tv2edit crown DIR NAME [--wait SECONDS]");
-    if (int status = open_kingdom(opt.words[0], opt.wait_s, true)) return status;
+    name_list finished;
+    if (int status = open_nobles(opt, finished)) return status;
     player_record* heir = noble_named(opt.words[1]);
     if (!heir) return 1;
     if (is_monarch(*heir)) return tool_fault(shown(player_title(*heir).text) + " wears the crown already");

@@ -10,7 +10,9 @@
 #include "world/record_file.h"
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -22,8 +24,19 @@ struct old_square {
     city_record held;
 };
 
+// A source is a plain file of a few pages: a device, a pipe or a file of
+// megabytes is no map, and would be read for ever or fill the memory.
+constexpr std::uintmax_t SOURCE_LIMIT = 1 << 20;
+
 bool read_source(const std::string& file, std::string& text) {
-    if (platform_read_file(file, text)) return true;
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) &&
+        (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) > SOURCE_LIMIT)) {
+        std::fprintf(stderr, "tv2edit: %s is no text file of at most %ju bytes; nothing was written\n", file.c_str(),
+                     SOURCE_LIMIT);
+        return false;
+    }
+    if (platform_read_file(file, text) && text.size() <= SOURCE_LIMIT) return true;
     std::fprintf(stderr, "tv2edit: cannot read %s\n", file.c_str());
     return false;
 }

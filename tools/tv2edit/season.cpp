@@ -4,6 +4,7 @@
 #include "tv2edit.h"
 
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/fame.h"
@@ -101,13 +102,31 @@ int season_command(int argc, char** argv) {
         std::fputs("usage: tv2edit season DIR [--wait SECONDS]\n", stderr);
         return 2;
     }
-    if (int status = open_kingdom(opt.words[0], opt.wait_s, true)) return status;
-    std::vector<fame_season> hall = read_fame();
-    fame_season ended = season_ending(hall.empty() ? 1 : hall.back().number + 1);
-    std::string why;
-    if (!append_to_hall(ended, why))
+    if (int status = open_kingdom(opt.words[0], opt.wait_s, false)) return status;
+    // The season that ends is written down before anything else is: a run cut
+    // off part way leaves it, and the next run finishes that season, whatever
+    // of the new kingdom was laid out, and puts it in the hall once.
+    std::string marked = std::string(DATA_DIR) + SEASON_MARK, text, why;
+    std::vector<fame_season> hall = read_fame(), cut_off;
+    if (platform_read_file(marked, text)) cut_off = parse_fame(text);
+    fame_season ended;
+    if (!cut_off.empty()) {
+        ended = cut_off.back();
+    } else {
+        std::vector<player_record> nobles;
+        if (!read_kingdom(nobles, why)) return tool_fault(why);
+        seat_nobles(nobles);
+        ended = season_ending(hall.empty() ? 1 : hall.back().number + 1);
+        if (!platform_write_durable(marked, fame_block(ended), &why))
+            return tool_fault(marked + " could not be written (" + why + "); the season goes on as it was");
+        platform_crash_point("season-marked");
+    }
+    bool in_hall = false;
+    for (const fame_season& s : hall) in_hall = in_hall || s.number == ended.number;
+    if (!in_hall && !append_to_hall(ended, why))
         return tool_fault(std::string(DATA_DIR) + FAME_FILE + " could not be written (" + why +
-                          "); the season goes on as it was");
+                          "); run tv2edit season again to end the season");
+    platform_crash_point("season-in-hall");
     fame_bulletins(read_fame());
     std::string day = today;   // the placeholder's own day is laid out with him
     reset_world();
@@ -118,6 +137,7 @@ int season_command(int argc, char** argv) {
     if (!read_kingdom(nobles, why)) return tool_fault(why);
     seat_nobles(nobles);
     if (int status = write_bulletins_now()) return status;
+    if (!platform_remove(marked)) return tool_fault(marked + " could not be removed; run tv2edit season again");
     std::printf("Season %d is in the hall of fame (tv2fame.txt, tv2fame.ans); a new season begins.\n", ended.number);
     return 0;
 }

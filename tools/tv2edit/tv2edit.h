@@ -24,6 +24,10 @@ bool build_questions(const std::string& source, std::string& bytes, std::string&
 // the shipped one stays as he left it, and his map source tv2/map.txt (laid
 // down by tv2edit map) is the map. 0, or 1 with the fault told.
 int lay_out_kingdom(const std::string& tv2, bool keep_changed);
+// The season being ended, as its block in the hall of fame, from before the
+// hall is written until the new kingdom is laid out: a run cut off part way
+// leaves it for the next run to finish.
+constexpr const char* SEASON_MARK = "season.run";
 // The sysop's own map source, kept for the seasons to come.
 constexpr const char* SYSOP_MAP = "map.txt";
 // A text message file assembled from the fragments under `folder`, in name order.
@@ -53,6 +57,7 @@ struct tool_options {
     long idle_days = -1;    // --idle DAYS
     bool dry_run = false;   // --dry-run
     bool force = false;     // --force
+    bool every_call = false;  // --every-call (web)
     std::vector<std::string> words;
     // False, with the fault on stderr, for an option it does not know.
     bool read(int argc, char** argv, int first);
@@ -92,3 +97,5 @@ int season_command(int argc, char** argv);
 int bulletins_command(int argc, char** argv);
 int map_command(int argc, char** argv);
 int questions_command(int argc, char** argv);
+// tv2edit web DIR OUT [--every-call] (web_command.cpp): the kingdom's web chronicle.
+int web_command(int argc, char** argv);
