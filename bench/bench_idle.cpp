@@ -1,7 +1,9 @@
-// bench_idle.cpp: the CPU the door spends while a caller sits at a key prompt:
-// the door runs in a pseudo-terminal on a fresh kingdom and is left waiting
-// (60 seconds, or the number given); its CPU time is read from its own CPU clock,
-// fine enough to see a fraction of a millisecond.
+// bench_idle.cpp: the CPU the door spends while a caller sits at a key prompt,
+// against the floor of the bare C reader (bare_reader) waiting for its key in
+// the same kingdom over the same spell: each runs in a pseudo-terminal and is
+// left waiting (60 seconds, or the number given); the CPU time of each is read
+// from its own CPU clock, fine enough to see a fraction of a millisecond
+// (goal: at most 0.5 ms a minute for the door).
 #include "door_in_pty.h"
 
 #include <chrono>
@@ -17,10 +19,16 @@
 
 namespace {
 
-void drain(int fd, int ms) {
+// Reads what the programs write, for up to ms.
+void drain(const std::vector<int>& fds, int ms) {
     char buf[4096];
-    pollfd p{fd, POLLIN, 0};
-    while (::poll(&p, 1, ms) > 0 && ::read(fd, buf, sizeof buf) > 0) ms = 0;
+    std::vector<pollfd> p;
+    for (int fd : fds) p.push_back({fd, POLLIN, 0});
+    while (::poll(p.data(), nfds_t(p.size()), ms) > 0) {
+        for (pollfd& q : p)
+            if (q.revents & POLLIN) (void)!::read(q.fd, buf, sizeof buf);
+        ms = 0;
+    }
 }
 
 }  // namespace
@@ -30,16 +38,34 @@ int main(int argc, char** argv) {
     char tmpl[] = "/tmp/tv2bench.XXXXXX";
     std::string dir = ::mkdtemp(tmpl);
     if (!bench_kingdom(dir, "IDLE")) std::printf("(no tv2edit: the door stops at once)\n");
-    int master;
-    pid_t pid = start_door_in(dir, master);
-    drain(master, 2000);   // the door reaches its first key prompt
-    double before = cpu_ms(pid);
+    std::FILE* screen = std::fopen((dir + "/screen.cap").c_str(), "wb");   // the bare reader's screen
+    if (screen) std::fputs("<<*>> Press a Key <<*>>", screen), std::fclose(screen);
+    int door_master, bare_master;
+    pid_t door = start_door_in(dir, door_master);
+    drain({door_master}, 2000);   // the door reaches its first key prompt (and holds the lock)
+    pid_t bare = -1;
+    {
+        // The bare reader locks the kingdom as the door does: it waits in a copy of it.
+        std::string copy = dir + "/bare";
+        std::system(("mkdir -p '" + copy + "' && cp -r '" + dir + "/tv2' '" + dir + "/dorinfo1.def' '" + dir +
+                     "/screen.cap' '" + copy + "/'")
+                        .c_str());
+        bare = start_in(copy, bare_master, TV2_BARE_READER);
+    }
+    drain({door_master, bare_master}, 500);
+    double door_before = cpu_ms(door), bare_before = cpu_ms(bare);
     auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds)) drain(master, 500);
-    double after = cpu_ms(pid);
-    std::printf("idle key wait: %d s, door CPU %.3f ms (limit 20 ms)\n", seconds, after - before);
-    ::kill(pid, SIGHUP);
-    ::waitpid(pid, nullptr, 0);
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds))
+        drain({door_master, bare_master}, 500);
+    double door_cpu = cpu_ms(door) - door_before, bare_cpu = cpu_ms(bare) - bare_before;
+    double goal = 0.5 * seconds / 60.0;
+    std::printf("idle key wait: %d s, door CPU %.3f ms (goal at most %.3f ms), bare C %.3f ms: "
+                "%.3f ms a minute above the floor\n",
+                seconds, door_cpu, goal, bare_cpu, (door_cpu - bare_cpu) * 60.0 / seconds);
+    for (pid_t pid : {door, bare}) {
+        ::kill(pid, SIGHUP);
+        ::waitpid(pid, nullptr, 0);
+    }
     std::system(("rm -rf " + dir).c_str());
-    return after - before <= 20 ? 0 : 1;
+    return door_cpu <= goal ? 0 : 1;
 }

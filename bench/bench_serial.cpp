@@ -3,7 +3,7 @@
 // through print_text as the game writes, each with the caller's terminal
 // holding us with XOFF for a millisecond every 64 KB against the same without
 // holds, in paired runs taken in turn (goal: within 10%), and the CPU time of a remote key wait left idle for 60 seconds (or
-// the number given with --seconds; the limit is 20 ms a minute).
+// the number given with --seconds; the goal is at most 0.5 ms a minute).
 #include "call/call.h"
 #include "platform/console.h"
 #include "serial/serial.h"
@@ -187,8 +187,8 @@ bool idle_key_wait(int seconds) {
     int key = get_key();
     double cpu = thread_cpu_ms() - before;
     typist.join();
-    double limit = 20.0 * seconds / 60.0;
-    std::printf("idle remote key wait: %d s, CPU %.1f ms (limit %.1f ms), key %c\n", seconds, cpu,
+    double limit = 0.5 * seconds / 60.0;
+    std::printf("idle remote key wait: %d s, CPU %.3f ms (goal at most %.3f ms), key %c\n", seconds, cpu,
                 limit, key);
     serial_close(1, false);
     return cpu <= limit;

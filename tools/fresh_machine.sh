@@ -47,6 +47,9 @@ else
     tar -cf "$packed.part" -C "$machine" . && mv "$packed.part" "$packed"
     echo "== the base laid out by debootstrap from $mirror ($(elapsed "$step"))"
 fi
+# The machine's own / (a folder of mktemp's, 0700) lets every user pass, as
+# any machine's does.
+chmod 755 "$machine"
 cp /etc/resolv.conf "$machine/etc/resolv.conf"
 
 # The tree as git sees it: every file tracked or new, none that git ignores
@@ -73,7 +76,9 @@ echo "== make play: built, laid out run/ and played ($(elapsed "$step"))"
 
 step=$(date +%s)
 inside "make test JOBS=$JOBS" >"$machine/test.out" 2>&1 ||
-    { grep -E "tests passed|FAILED|Failed|Error" "$machine/test.out" | tail -30 >&2; fail "make test failed ($(elapsed "$step"))"; }
+    { grep -A12 "Failure$" "$machine/test.out" | head -80 >&2
+      grep -E "tests passed|FAILED|Failed|Error" "$machine/test.out" | tail -30 >&2
+      fail "make test failed ($(elapsed "$step"))"; }
 grep -E "tests passed" "$machine/test.out"
 if grep -qE "Not Run|Skipped|\*\*\*Skipped" "$machine/test.out"; then
     grep -E "Not Run|Skipped" "$machine/test.out" >&2

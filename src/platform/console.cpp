@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -91,8 +92,8 @@ int tty_read_key() {
 void tty_wait_key(int ms) {
     flush_screen();
     if (keyboard_ended) return;
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    ::poll(&p, 1, ms);   // EINTR from a signal simply ends the wait early
+    pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {platform_hangup_fd(), POLLIN, 0}};
+    ::poll(p, p[1].fd >= 0 ? 2 : 1, ms);   // a hang-up ends the wait early
 }
 
 void tty_flush_keys() {
@@ -111,11 +112,21 @@ const console_backend terminal_backend = {tty_write, tty_set_attr, tty_clear, tt
 
 const console_backend& backend() { return active ? *active : terminal_backend; }
 
-void on_hangup(int) { hangup_flag = 1; }
+// The handler writes a byte here, so that a wait that sleeps wakes for the
+// hang-up even when the signal came just before it began.
+int hangup_pipe[2] = {-1, -1};
+
+void on_hangup(int) {
+    hangup_flag = 1;
+    int saved = errno;
+    if (hangup_pipe[1] >= 0) (void)!::write(hangup_pipe[1], "h", 1);
+    errno = saved;
+}
 
 }  // namespace
 
 void platform_catch_signals() {
+    if (hangup_pipe[0] < 0 && ::pipe2(hangup_pipe, O_NONBLOCK | O_CLOEXEC) != 0) hangup_pipe[0] = hangup_pipe[1] = -1;
     struct sigaction sa {};
     sa.sa_handler = on_hangup;
     sigemptyset(&sa.sa_mask);
@@ -238,4 +249,12 @@ void platform_console_flush_keys() {
 int platform_console_poll_fd() { return silent ? -1 : backend().poll_fd(); }
 
 bool platform_hangup_seen() { return hangup_flag != 0; }
-void platform_set_hangup(bool seen) { hangup_flag = seen ? 1 : 0; }
+void platform_set_hangup(bool seen) {
+    hangup_flag = seen ? 1 : 0;
+    char drained[16];
+    if (!seen && hangup_pipe[0] >= 0)
+        while (::read(hangup_pipe[0], drained, sizeof drained) > 0) {
+        }
+}
+
+int platform_hangup_fd() { return hangup_pipe[0]; }

@@ -81,3 +81,7 @@ bool platform_hangup_seen();
 void platform_catch_signals();
 // Sets or clears the hang-up mark; tests and the line backends use it.
 void platform_set_hangup(bool seen);
+// A descriptor that is readable from the hang-up on, for a wait that sleeps to
+// watch beside its own (a signal just before its poll would not cut it short):
+// -1 when there is none. Asked by the line backends and the keyboard's wait.
+int platform_hangup_fd();

@@ -259,7 +259,7 @@ int tty_wait(int port, int watch, int ms) {
     if (ms == 0 && !(watch & CONSOLE_KEY) && !ask_out &&
         (!look_in || still_fresh(line.quiet_seen_at)))
         return writable;
-    pollfd fds[3];
+    pollfd fds[4];
     int n = 0, in_at = -1, out_at = -1, console_at = -1;
     if (look_in) {
         fds[n] = {line.in_fd, POLLIN, 0};
@@ -277,6 +277,8 @@ int tty_wait(int port, int watch, int ms) {
         fds[n] = {console_fd, POLLIN, 0};
         console_at = n++;
     }
+    // A wait that sleeps wakes for the hang-up, whenever its signal came.
+    if (ms != 0 && platform_hangup_fd() >= 0) fds[n++] = {platform_hangup_fd(), POLLIN, 0};
     if (::poll(fds, nfds_t(n), platform_real_ms(ms)) < 0) return 0;
     int found = 0;
     if (in_at >= 0) {
@@ -358,7 +360,10 @@ bool tty_is_socket(int port) { return line_of(port).socket; }
 
 bool tty_gathers(int) { return true; }   // every write is a call to the system
 
-const line_backend tty_backend = {tty_open,  tty_set,       tty_set_dtr_rts, tty_modem_lines,
+// A device with modem lines; a pseudo-terminal, pipe or socket ends in a hang-up the poll sees.
+bool tty_carrier_asked(int port) { return line_of(port).modem_lines; }
+
+const line_backend tty_backend = {tty_open,  tty_set,       tty_set_dtr_rts, tty_modem_lines, tty_carrier_asked,
                                   tty_wait,  tty_read,      tty_write,       tty_close,
                                   tty_probe, tty_is_socket, tty_gathers};
 
@@ -420,6 +425,7 @@ bool platform_line_set(int port, unsigned baud, int parity, int data_bits, int s
 }
 void platform_line_set_dtr_rts(int port, bool raised) { active->set_dtr_rts(port, raised); }
 int platform_line_modem_lines(int port) { return active->modem_lines(port); }
+bool platform_line_carrier_asked(int port) { return active->carrier_asked(port); }
 int platform_line_wait(int port, int watch, int ms) { return active->wait(port, watch, ms); }
 long platform_line_read(int port, unsigned char* bytes, size_t n) { return active->read(port, bytes, n); }
 long platform_line_write(int port, const unsigned char* bytes, size_t n) {

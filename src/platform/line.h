@@ -31,6 +31,9 @@ struct line_backend {
     // The modem lines now (CTS 0x10, DSR 0x20, ring 0x40, carrier 0x80): the
     // device's own, or LINE_UP for a line that has none.
     int  (*modem_lines)(int port);
+    // True when the carrier is known only by asking (modem_lines): its drop
+    // wakes no wait, so a key wait must look now and then.
+    bool (*carrier_asked)(int port);
     // Waits up to ms for one of the watched conditions; answers those found
     // (LINE_GONE whenever the line was watched and has failed).
     int  (*wait)(int port, int watch, int ms);
@@ -70,6 +73,7 @@ bool platform_line_open(int port, const std::string& address);
 bool platform_line_set(int port, unsigned baud, int parity, int data_bits, int stop_bits);
 void platform_line_set_dtr_rts(int port, bool raised);
 int  platform_line_modem_lines(int port);
+bool platform_line_carrier_asked(int port);
 int  platform_line_wait(int port, int watch, int ms);
 long platform_line_read(int port, unsigned char* bytes, size_t n);
 long platform_line_write(int port, const unsigned char* bytes, size_t n);

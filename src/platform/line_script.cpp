@@ -22,6 +22,8 @@ struct caller_end {
     unsigned baud = 0;
     long writes = 0;
     bool gathers = false;
+    bool carrier_asked = true;
+    long sleeps = 0;                   // waits that were given time to pass
 };
 
 caller_end caller;
@@ -51,6 +53,7 @@ int ready(int watch) {
 }
 
 int s_wait(int, int watch, int ms) {
+    if (ms > 0) ++caller.sleeps;
     script_clock_wait(ms, [watch] { return ready(watch) != 0; });
     return ready(watch);
 }
@@ -85,7 +88,9 @@ bool s_is_socket(int) { return false; }   // a terminal's line: no telnet on it
 
 bool s_gathers(int) { return caller.gathers; }
 
-const line_backend script_backend = {s_open,  s_set,   s_set_dtr_rts, s_modem_lines,
+bool s_carrier_asked(int) { return caller.carrier_asked; }
+
+const line_backend script_backend = {s_open,  s_set,   s_set_dtr_rts, s_modem_lines, s_carrier_asked,
                                      s_wait,  s_read,  s_write,       s_close,
                                      s_probe, s_is_socket, s_gathers};
 
@@ -116,6 +121,8 @@ void script_line_room(size_t n) { caller.room = n; }
 void script_line_piece(size_t n) { caller.piece = n; }
 void script_line_hang_up() { caller.hung_up = true; }
 void script_line_set_modem_lines(int lines) { caller.modem_lines = lines; }
+void script_line_carrier_asked(bool asked) { caller.carrier_asked = asked; }
+long script_line_sleeps() { return caller.sleeps; }
 int script_line_port() { return caller.port; }
 bool script_line_dtr() { return caller.dtr; }
 unsigned script_line_baud() { return caller.baud; }

@@ -34,6 +34,11 @@ void script_line_hang_up();
 void script_line_gathers(bool on);
 // The modem lines the device reports (LINE_UP at the start).
 void script_line_set_modem_lines(int lines);
+// Whether its carrier is known only by asking, as a serial device's (true at
+// the start), or its drop wakes the door's waits, as a pseudo-terminal's does.
+void script_line_carrier_asked(bool asked);
+// How many waits on the line were given time to pass.
+long script_line_sleeps();
 
 // What the door did with the line: the port it is open on (0 when closed),
 // whether DTR is up, the settings last made, and how many writes it has made.

@@ -306,6 +306,11 @@ int serial_wait_sent(int port, int count, int ms) {
     }
 }
 
+bool serial_carrier_asked(int port) {
+    open_line* o = find(port);
+    return o && !o->line.hung_up && platform_line_carrier_asked(o->line.port);
+}
+
 void serial_wait(int port, int ms) {
     open_line* o = find(port);
     if (!o) {

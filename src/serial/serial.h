@@ -73,3 +73,6 @@ void serial_wait(int port, int ms);
 // XON or room on the line is acted on at once; a line gone ends the wait.
 // Answers the bytes still queued. Called by the terminal layer's output holds.
 int serial_wait_sent(int port, int count, int ms);
+// True when the port's carrier drop wakes no wait (a serial device's modem
+// lines are asked), so that a key wait must look now and then.
+bool serial_carrier_asked(int port);

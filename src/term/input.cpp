@@ -14,9 +14,12 @@
 
 namespace {
 
-// The longest a key wait sleeps between its checks: short enough for the idle
-// watchdog and a hang-up, long enough never to spin.
-constexpr int WAIT_SLICE_MS = 1000;
+// A key wait sleeps until the next thing due: a key, a hang-up and a line that
+// goes wake it, the idle watch says when it has a bell to ring. Only a carrier
+// known by asking is looked at each second; the keyboard alone at least each
+// minute.
+constexpr int CARRIER_LOOK_MS = 1000;
+constexpr int LOCAL_WAIT_MS = 60000;
 
 // The keyboard has ended or the BBS has hung up: the call ends as a lost
 // carrier would. During the goodbye itself an Enter stands in for the key.
@@ -36,7 +39,7 @@ int local_key() {
         int k = platform_console_read_key();
         if (k >= 0) return k;
         if (k == KEY_EOF) return keyboard_gone();
-        platform_console_wait_key(WAIT_SLICE_MS);
+        platform_console_wait_key(LOCAL_WAIT_MS);
     }
 }
 
@@ -54,7 +57,9 @@ int remote_key() {
         }
         int k = platform_console_read_key();
         if (k >= 0) return k;
-        serial_wait(door.port, WAIT_SLICE_MS);
+        int sleep = idle_wait_ms(start, last_beep);
+        if (serial_carrier_asked(door.port) && sleep > CARRIER_LOOK_MS) sleep = CARRIER_LOOK_MS;
+        serial_wait(door.port, sleep);
     }
 }
 

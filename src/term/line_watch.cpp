@@ -25,6 +25,13 @@ bool carrier_lost() {
     return true;
 }
 
+int idle_wait_ms(int32_t start, int32_t last_beep) {
+    // The first bell at two minutes; the next when ten seconds have passed since the last.
+    double due = last_beep + 10 > start + 120 ? last_beep + 10 : start + 120;
+    double ms = (due - now_fraction()) * 1000.0 + 1;
+    return ms < 1 ? 1 : ms > 1e9 ? 1000000000 : int(ms);
+}
+
 int32_t idle_check(int32_t start, int32_t last_beep) {
     double now = now_fraction();
     if (now - start < 120) return 0;

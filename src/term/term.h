@@ -95,6 +95,9 @@ bool carrier_lost();
 // The idle watchdog of one key wait: bells after 2 minutes, the end of the call
 // (end_call) after 3.
 int32_t idle_check(int32_t start, int32_t last_beep);
+// How long a key wait begun at `start` may sleep before idle_check has
+// something to do, in milliseconds (at least 1).
+int idle_wait_ms(int32_t start, int32_t last_beep);
 
 // ---- text messages and text files -------------------------------------------
 

@@ -29,7 +29,7 @@ bool against_monarch_afield(const battle_state& b) {
 }
 
 void lose_knights(battle_state& b, uint16_t lost) {
-    current_player.knights = uint16_t(current_player.knights - lost);
+    add_to(current_player.knights, -int64_t(lost));
     add_to(b.our_losses, lost);
 }
 

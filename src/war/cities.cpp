@@ -31,7 +31,7 @@ void take_tribute(county_record& county, city_record& city) {
         set_color(3);
         print_text("You accept the meager offering from this disagreeable toady, and shrug off\n");
         print_text("his invitation to dinner, pleading urgent business of state.\n\n");
-        city.treasury = int16_t(city.treasury - share);
+        add_to(city.treasury, -share);
         add_to(current_player.gold, share);
         city.city_flags |= CITY_TAXED_TODAY;
         notice_line(note, 2, "and took %d gold pieces in tribute.", share);
@@ -252,7 +252,7 @@ void post_patrol() {
     show_text_message(0, "COST100", false);
     if (get_choice("yn", 0) != 'y') return;
     if (current_player.knights > 99) {
-        current_player.knights = uint16_t(current_player.knights - 100);
+        add_to(current_player.knights, -100);
         county_here().guards = ROYAL_PATROL;
         print_text("\n");
         print_text("Thy vassals thank thee for thy gallant sacrifices\n");

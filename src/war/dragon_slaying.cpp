@@ -25,7 +25,7 @@ void dragon_wins() {
         uint16_t slain = uint16_t((current_player.knights + 1) / 2);
         print_fmt("More than half thy knights hath been slain, and but %d remain.\n",
                   int(current_player.knights - slain));
-        current_player.knights = uint16_t(current_player.knights - slain);
+        add_to(current_player.knights, -int64_t(slain));
     }
     if (current_player.knights == 0 && current_player.gold != 0) {
         print_text("The dragon lies curled about thy purse, picking at the shiny coins with a claw.\n");

@@ -177,6 +177,29 @@ TEST_F(sysop_tools, nobles_listed_mended_and_a_bad_value_refused_with_nothing_wr
     EXPECT_EQ(s.wait_exit(), 0);
 }
 
+// A city is held in its lord's title: a new name or a new sex carries the
+// cities into the title the noble now goes by, the crown's Camelot with them.
+TEST_F(sysop_tools, a_renamed_noble_keeps_his_cities) {
+    ASSERT_EQ(tool("crown . 'jane roe'").status, 0);
+    struct rename {
+        const char* edit;
+        const char* holder;
+    } cases[] = {
+        {"game_name='Joan Roe'", "Queen Joan Roe"},
+        {"sex=male", "King Jane Roe"},
+        {"sex=male game_name='Jon Roe'", "King Jon Roe"},
+    };
+    for (const rename& c : cases) {
+        SCOPED_TRACE(c.edit);
+        ran r = tool(std::string("player . 'jane roe' ") + c.edit);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(read_counties_file(k.path("tv2/counties.tvl")).cities[CAMELOT_INDEX].owner, std::string(c.holder));
+        EXPECT_EQ(tool("check .").status, 0);
+        ASSERT_EQ(tool(std::string("player . '") + c.holder + "' game_name='Jane Roe' sex=female").status, 0);
+        EXPECT_EQ(read_counties_file(k.path("tv2/counties.tvl")).cities[CAMELOT_INDEX].owner, std::string("Queen Jane Roe"));
+    }
+}
+
 TEST_F(sysop_tools, a_deleted_noble_takes_his_contract_and_court_case_and_the_monarch_stays) {
     janes_call_against_john();
     ASSERT_EQ(contracts().size(), 1u);
@@ -276,6 +299,8 @@ TEST_F(sysop_tools, the_idle_are_purged_but_never_the_monarch) {
     EXPECT_TRUE(contracts().empty());
     EXPECT_TRUE(docket().empty());
     EXPECT_EQ(tool("purge . --idle -3").status, 2);
+    EXPECT_EQ(tool("purge . --idle 30 --idle 1").status, 2);   // which did he mean?
+    EXPECT_EQ(tool("players . --wait 1 --wait 2").status, 2);
     EXPECT_EQ(tool("purge .").status, 2);
 }
 
@@ -285,8 +310,13 @@ TEST_F(sysop_tools, a_season_goes_into_the_hall_of_fame_keeping_the_sysops_words
     k.write_file("tv2/intro.tvl", intro);
     k.write_file("tv2/league/league.cfg", "league 7\nboard 2\n");
     std::string note = k.read_file("tv2/tv2note.tvl");
+    std::string course = k.read_file("tv2/history.txt");
+    ASSERT_NE(course.find("Lady Jane Roe"), std::string::npos) << course;   // Jane's call is on it
     ran ended = tool("season .");
     ASSERT_EQ(ended.status, 0) << ended.err;
+    // The season's course is kept beside the new season's, which begins empty.
+    EXPECT_EQ(k.read_file("tv2/history-1.txt"), course);
+    EXPECT_FALSE(k.exists("tv2/history.txt"));
 
     std::vector<fame_season> hall = parse_fame(k.read_file("tv2/fame.tsv"));
     ASSERT_EQ(hall.size(), 1u);
@@ -330,6 +360,8 @@ TEST_F(sysop_tools, a_season_goes_into_the_hall_of_fame_keeping_the_sysops_words
     ASSERT_TRUE(s.expect("Hail, travellers of the Rusty Lantern BBS!"));
     s.signal(SIGHUP);
     EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(k.read_file("tv2/history-1.txt"), course);
+    EXPECT_FALSE(k.exists("tv2/history-2.txt"));   // season 2 had no call to keep
 }
 
 // A season killed at any point before it is over is finished by the next
@@ -465,11 +497,22 @@ TEST_F(sysop_tools, every_command_keeps_out_while_a_call_holds_the_kingdom) {
     }
     EXPECT_EQ(k.read_file("tv2/users.tvl"), users_before);
     EXPECT_FALSE(k.exists("tv2/fame.tsv"));
+    s.type("x");
+    EXPECT_EQ(s.wait_exit(), 0);
+
+    // Nor while another tv2edit works on the kingdom (its lock held here by flock).
+    ran second = run_in(k.dir, std::string("flock tv2 ") + TV2EDIT_BINARY + " player . 'jane roe' gold=1 --wait 0");
+    EXPECT_EQ(second.status, 3);
+    EXPECT_NE(second.err.find("or another tv2edit works on it"), std::string::npos) << second.err;
+    EXPECT_EQ(k.read_file("tv2/users.tvl"), users_before);
+    k.write_dorinfo("JANE", "ROE");
+    session again(k.dir, {}, on("12/22/2026"));
+    ASSERT_TRUE(press_on_until(again, "Enter your selection : "));
 
     ran waited{};
     std::thread sysop([&] { waited = tool("player . 'john doe' gold=4321 --wait 60"); });
-    s.type("x");
-    EXPECT_EQ(s.wait_exit(), 0);
+    again.type("x");
+    EXPECT_EQ(again.wait_exit(), 0);
     sysop.join();
     EXPECT_EQ(waited.status, 0) << waited.err;
     EXPECT_EQ(users(k).at(1).gold, 4321);

@@ -193,6 +193,35 @@ TEST_F(remote_terminal, an_idle_caller_hears_bells_from_120_s_and_is_let_go_at_1
     EXPECT_NE(sent.find(GOODBYE), std::string::npos);
 }
 
+// The same idle caller, on a line whose carrier is known only by asking (a
+// serial device: looked at each second) and on one whose hang-up wakes the
+// door itself (a pseudo-terminal, a socket): the same bells at the same
+// seconds, but the second sleeps from one bell to the next.
+TEST_F(remote_terminal, an_idle_key_wait_sleeps_until_the_next_bell_unless_the_carrier_must_be_asked) {
+    platform_console_use(&bell_clock);
+    for (bool asked : {true, false}) {
+        SCOPED_TRACE(asked);
+        serial_close_all();
+        reset_session();
+        script_clock_start();
+        script_line_start();
+        script_line_carrier_asked(asked);
+        door.remote = true;
+        door.port = 1;
+        open_port();
+        bell_seconds.clear();
+        int status;
+        long took = ms_until_the_door_ends([] { get_key(); }, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(bell_seconds, (std::vector<int>{120, 120, 131, 131, 142, 142, 153, 153, 164, 164, 175, 175}));
+        EXPECT_EQ(took / 1000, 186);
+        if (asked)
+            EXPECT_GE(script_line_sleeps(), 180);
+        else
+            EXPECT_LE(script_line_sleeps(), 16);   // six bells and the goodbye, not a sleep a second
+    }
+}
+
 // A carrier that drops is looked at again two seconds later: a dropout that
 // has ended by then is line noise, one that has not is a lost caller.
 TEST_F(remote_terminal, a_carrier_gone_for_under_two_seconds_is_not_a_loss) {

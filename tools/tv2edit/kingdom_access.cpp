@@ -30,8 +30,18 @@ bool enter_kingdom(const std::string& dir) {
 }
 
 bool tool_options::read(int argc, char** argv, int first) {
+    std::vector<std::string> given;
     for (int i = first; i < argc; ++i) {
         std::string word = argv[i];
+        if (word.rfind("--", 0) == 0) {
+            // The same option twice is a slip, not a choice of the last one.
+            for (const std::string& g : given)
+                if (g == word) {
+                    std::fprintf(stderr, "tv2edit: %s is given twice\n", word.c_str());
+                    return false;
+                }
+            given.push_back(word);
+        }
         if (word == "--force") {
             force = true;
         } else if (word == "--dry-run") {
@@ -59,7 +69,10 @@ bool tool_options::read(int argc, char** argv, int first) {
 int open_kingdom(const std::string& dir, long wait_s, bool read_it) {
     if (!enter_kingdom(dir)) return 1;
     if (!platform_lock_for_life(DATA_DIR, int(wait_s * 1000))) {
-        std::fprintf(stderr, "tv2edit: a caller is in the kingdom (waited %ld seconds); nothing was done\n", wait_s);
+        std::fprintf(stderr,
+                     "tv2edit: a caller is in the kingdom, or another tv2edit works on it (waited %ld seconds); "
+                     "nothing was done\n",
+                     wait_s);
         return 3;
     }
     std::strcpy(today, system_date_string().c_str());

@@ -370,6 +370,7 @@ int player_command(int argc, char** argv) {
         for (const noble_field& f : noble_fields()) std::printf("%s=%s\n", f.name, f.show(*p).c_str());
         return 0;
     }
+    std::string old_title = player_title(*p).text;
     for (const auto& [field, value] : edits) {
         if (std::strcmp(field->name, "monarch") == 0 && value == "yes" && !is_monarch(*p))
             return tool_fault("monarch=yes: " + shown(player_title(the_monarch()).text) +
@@ -380,6 +381,13 @@ int player_command(int argc, char** argv) {
         std::string why = field->set(*p, value);
         if (!why.empty()) return tool_fault(std::string(field->name) + "=" + shown(value.c_str()) + ": " + why + "; nothing was written");
     }
+    // A city is held in its lord's title: a new name or sex carries his cities
+    // (and the crown's Camelot) into the title he now goes by.
+    std::string new_title = player_title(*p).text;
+    if (new_title != old_title)
+        for (county_record& c : counties)
+            if (c.city && old_title == c.city->owner)
+                std::snprintf(c.city->owner, sizeof c.city->owner, "%s", new_title.c_str());
     if (int status = save_kingdom()) return status;
     std::printf("%s is changed.\n", shown(player_title(*p).text).c_str());
     return 0;

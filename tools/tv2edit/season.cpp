@@ -127,6 +127,11 @@ int season_command(int argc, char** argv) {
         return tool_fault(std::string(DATA_DIR) + FAME_FILE + " could not be written (" + why +
                           "); run tv2edit season again to end the season");
     platform_crash_point("season-in-hall");
+    // The season's course goes with it into the past, beside the new one.
+    std::string course = std::string(DATA_DIR) + "history.txt";
+    std::string kept = std::string(DATA_DIR) + "history-" + std::to_string(ended.number) + ".txt";
+    if (platform_file_exists(course) && !platform_file_exists(kept) && !platform_rename(course, kept, &why))
+        return tool_fault(course + " could not be kept as " + kept + " (" + why + "); run tv2edit season again");
     fame_bulletins(read_fame());
     std::string day = today;   // the placeholder's own day is laid out with him
     reset_world();
