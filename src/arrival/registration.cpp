@@ -91,7 +91,8 @@ std::string choose_game_name(const std::string& word) {
         }
         print_text("\n");
         if (alias) candidate = ask_alias(word);
-        if (candidate.size() >= 3 && !name_taken(candidate)) {
+        // An '@' would make his pigeons read as sent from a far board of the league.
+        if (candidate.size() >= 3 && !name_taken(candidate) && candidate.find('@') == std::string::npos) {
             print_text("\n");
             return candidate;
         }

@@ -248,7 +248,7 @@ message_record record_of(const std::string& to, const league_letter& l, const st
     set_recipient(m, to.c_str());
     set_date(m, sound_date(l.date).c_str());
     for (int i = 0; i < 4; ++i) set_line(m, i, l.lines[i].c_str());
-    set_sender(m, sender.c_str());
+    set_far_sender(m, sender.c_str());
     return m;
 }
 

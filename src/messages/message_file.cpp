@@ -46,7 +46,15 @@ std::string message_bytes(const message_record& m) {
 void set_recipient(message_record& m, const char* text) { set_field(m.recipient, sizeof m.recipient, text); }
 void set_date(message_record& m, const char* text) { set_field(m.date, sizeof m.date, text); }
 void set_line(message_record& m, int i, const char* text) { set_field(m.lines[i], sizeof m.lines[i], text); }
-void set_sender(message_record& m, const char* text) { set_field(m.sender, sizeof m.sender, text); }
+// A noble of this kingdom signs with his title; an '@' in it (a name given
+// before the league took '@' as its mark) is shown as '_', so that no pigeon
+// of his reads as a far board's "Name@N".
+void set_sender(message_record& m, const char* text) {
+    set_field(m.sender, sizeof m.sender, text);
+    for (char& c : m.sender)
+        if (c == '@') c = '_';
+}
+void set_far_sender(message_record& m, const char* text) { set_field(m.sender, sizeof m.sender, text); }
 
 bool read_message(std::FILE* f, message_record& m) {
     char bytes[MESSAGE_RECORD_SIZE];

@@ -19,7 +19,8 @@ struct message_record {
 void set_recipient(message_record& m, const char* text);
 void set_date(message_record& m, const char* text);
 void set_line(message_record& m, int i, const char* text);   // i from 0 to 3
-void set_sender(message_record& m, const char* text);
+void set_sender(message_record& m, const char* text);       // a sender of this kingdom: '@' shown as '_'
+void set_far_sender(message_record& m, const char* text);   // a far board's "Name@N", kept as it is
 
 // Reads one record in file order; false when the file ends within it.
 bool read_message(std::FILE* f, message_record& m);

@@ -29,7 +29,7 @@ int find_noble(const char* title) {
 message_record war_notice(const char* recipient, const char* sender) {
     message_record m{};
     std::snprintf(m.recipient, sizeof m.recipient, "%s", recipient);
-    std::snprintf(m.sender, sizeof m.sender, "%s", sender);
+    set_sender(m, sender);
     std::snprintf(m.date, sizeof m.date, "%s", today);
     return m;
 }

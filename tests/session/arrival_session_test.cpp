@@ -94,6 +94,41 @@ TEST_F(arrival_session, a_newcomer_registers_with_an_alias_and_his_record_is_sav
     EXPECT_NE(log.find("JOHN DOE SirGalahad\n"), std::string::npos);
 }
 
+// An '@' in a name of this board would make his pigeons read as a far board's
+// noble's: neither his BBS name nor an alias that holds one is taken.
+TEST_F(arrival_session, a_newcomer_whose_name_holds_an_at_is_refused_it_and_asked_again) {
+    k.write_dorinfo("ARTHUR@2", "ORK");
+    session s(k.dir);
+    pass_welcome(s);
+    ASSERT_TRUE(s.expect("Wilt thou swear"));
+    s.type("y");
+    ASSERT_TRUE(s.expect("but which art thou, a "));
+    s.type("lord\r");
+    ASSERT_TRUE(s.expect("Wouldst thou prefer an alias in our kingdom? (y/N) "));
+    s.type("n");
+    ASSERT_TRUE(s.expect("\r\n\r\nSorry, that name is unacceptable.  Try again!\r\n"));
+    ASSERT_TRUE(s.expect("Wouldst thou prefer an alias in our kingdom? (y/N) "));
+    s.type("y");
+    ASSERT_TRUE(s.expect("By what name shall the kingdom know thee?"));
+    s.type("Arthur@2\r");
+    ASSERT_TRUE(s.expect("Lord Arthur@2"));
+    ASSERT_TRUE(s.expect("Art thou satisfied with this name, thy Grace? (Y/N) "));
+    s.type("y");
+    ASSERT_TRUE(s.expect("Sorry, that name is unacceptable.  Try again!"));
+    ASSERT_TRUE(s.expect("Wouldst thou prefer an alias in our kingdom? (y/N) "));
+    s.type("y");
+    ASSERT_TRUE(s.expect("By what name shall the kingdom know thee?"));
+    s.type("Arthur of Two\r");
+    ASSERT_TRUE(s.expect("Art thou satisfied with this name, thy Grace? (Y/N) "));
+    s.type("y");
+    ASSERT_TRUE(s.expect("Canst thou interpret the cryptic writings of ANSI?  (Y/N) "));
+    s.signal(SIGHUP);
+    EXPECT_EQ(s.wait_exit(), 0);
+    std::string log = k.read_file("sysmsgs.tv2");
+    EXPECT_NE(log.find(" Arthur of Two\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find(" Arthur@2\n"), std::string::npos) << log;
+}
+
 TEST_F(arrival_session, a_newcomer_who_hangs_up_before_admission_changes_no_file) {
     auto before = snapshot(k);
     k.write_dorinfo("JOHN", "DOE");

@@ -145,6 +145,8 @@ TEST_F(sysop_tools, nobles_listed_mended_and_a_bad_value_refused_with_nothing_wr
         {"game_name=\"$(printf 'Sir\\033[2J')\"", 1, "game_name=Sir[2J: holds a control character"},
         {"game_name=\"$(printf 'Ren\\351e')\"", 1, "takes plain letters only"},
         {"game_name=ab", 1, "takes 3 to"},
+        // A name of this board that would read as a far board's noble.
+        {"game_name=Arthur@2", 1, "game_name=Arthur@2: holds an @, which the league reads as a far board's mark"},
         // A field given twice is a slip of the sysop's, not a choice of the last.
         {"gold=5 gold=6", 2, "gold is given twice; give each field once"},
         {"gold", 2, "gold is no field that can be set"},

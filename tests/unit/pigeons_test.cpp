@@ -320,3 +320,38 @@ TEST_F(pigeons, a_pigeon_for_a_distant_kingdom_flies_tonight) {
     EXPECT_TRUE(shown("There is no such person in the kingdom."));
     EXPECT_EQ(flown.size(), 1u);
 }
+
+// A noble of this board whose stored name holds an '@' (given before the
+// league took it as its mark) never signs as a far board's "Name@N": not in
+// the loft here, nor on the pigeon that flies to another board.
+TEST_F(pigeons, a_stored_at_in_a_nobles_name_never_signs_as_a_far_board) {
+    const struct {
+        const char* game_name;
+        const char* signed_as;
+    } cases[] = {
+        {"Bors", "Lord Bors"},
+        {"Arthur@2", "Lord Arthur_2"},
+        {"@@Bors@", "Lord __Bors_"},
+        {"Bors of the Long Name Here @12", "Lord Bors of the Long Name Here _12"},
+    };
+    distant_pigeons = &far_post;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.game_name);
+        std::snprintf(current_player.game_name, sizeof current_player.game_name, "%s", c.game_name);
+        flown.clear();
+        write("tv2/messages.tvl", "");
+        script_console_start("lady gwen\rHere.\r\r\r\ry lord gawain@far\rThere.\r\r\r\ry ");
+        send_message();
+        send_message();
+        std::string file = read("tv2/messages.tvl");
+        ASSERT_EQ(file.size(), 247u);
+        EXPECT_STREQ(file.c_str() + 210, c.signed_as);
+        ASSERT_EQ(flown.size(), 1u);
+        EXPECT_STREQ(flown[0].second.sender, c.signed_as);
+    }
+    distant_pigeons = nullptr;
+    // A far board's signature, set by the import, keeps its mark.
+    message_record far{};
+    set_far_sender(far, "Lord Bors@3");
+    EXPECT_STREQ(far.sender, "Lord Bors@3");
+}

@@ -104,7 +104,11 @@ const std::vector<noble_field>& noble_fields() {
     static const std::vector<noble_field> fields = {
         {"bbs_name", [](const player_record& p) { return shown(p.bbs_name); }, nullptr},
         {"game_name", [](const player_record& p) { return shown(p.game_name); },
-         [](player_record& p, const std::string& v) { return set_text(p.game_name, sizeof p.game_name, v, 3); }},
+         [](player_record& p, const std::string& v) -> std::string {
+             // The league signs a far noble "Name@N"; a name of this board must not read as one.
+             if (v.find('@') != std::string::npos) return "holds an @, which the league reads as a far board's mark";
+             return set_text(p.game_name, sizeof p.game_name, v, 3);
+         }},
         {"title", [](const player_record& p) { return shown(player_title(p).text); }, nullptr},
         {"location", [](const player_record& p) { return shown(p.location); },
          [](player_record& p, const std::string& v) -> std::string {
