@@ -135,7 +135,6 @@ void print_text(const char* text) {
         // A run up to the next newline is copied whole, in the same pieces as
         // byte by byte; on a 7-bit line a byte that masks to a newline ends it.
         const char* end = strchrnul(p, '\n');
-        const char* from = p;
         while (p < end) {
             if (n == BUILT_LINE) {
                 send_built(line, n);
@@ -150,8 +149,10 @@ void print_text(const char* text) {
                 }
             n += k;
             p += k;
+            // Taken here: a full line sent just before a masked line feed
+            // leaves nothing of the run in `line`.
+            if (k > 0) previous = line[n - 1];
         }
-        if (p > from) previous = line[n - 1];
         if (!*p) break;
         char c = char((unsigned char)*p & mask);
         if (c == '\n' && previous != '\r') {

@@ -39,6 +39,9 @@ TEST_F(terminal, masked_line_ends_count_as_line_ends_on_a_seven_bit_line) {
         {false, "\x8A\x8A", "\r\n\r\n"},
         {true, "a\x8A" "b\n", "a\x8A" "b\r\n"},
         {false, long_run + "\x8A" + long_run + "y\x8A", long_run + "\r\n" + long_run + "y\r\n"},
+        // A masked line feed just past a whole built line: its carriage return
+        // follows the run sent before it.
+        {false, long_run + "x\x8A" "b", long_run + "x\r\nb"},
         {true, long_run + "\n" + long_run + "y\n", long_run + "\r\n" + long_run + "y\r\n"},
     };
     for (auto& c : cases) {
