@@ -142,7 +142,7 @@ void print_text(const char* text) {
             }
             int k = end - p < BUILT_LINE - n ? int(end - p) : BUILT_LINE - n;
             for (int j = 0; j < k; ++j) line[n + j] = char((unsigned char)p[j] & mask);
-            if (mask != 0xFF)
+            if (mask != 0xFF && k > 0)
                 if (const void* nl = std::memchr(line + n, '\n', size_t(k))) {
                     k = int(static_cast<const char*>(nl) - (line + n));
                     end = p + k;
