@@ -53,9 +53,6 @@ const league_member* league_member_of(const league_config& cfg, int board);
 const league_member* league_member_named(const league_config& cfg, const std::string& board);
 // A whole decimal number within [low, high] (digits only), or -1.
 long whole_number(const std::string& s, long low, long high);
-// Writes a league file whole through the kingdom's record-file service (a
-// flushed copy renamed over it); false with the reason, the old file untouched.
-bool write_league_file(const std::string& path, const std::string& bytes, std::string& why);
 // The two roster entries that share one net/node (the mailer keeps one flow
 // file for both), or none: the first pair found.
 bool roster_shares_a_node(const league_config& cfg, const league_member*& a, const league_member*& b);

@@ -60,10 +60,6 @@ long whole_number(const std::string& s, long low, long high) {
     return v < low || v > high ? -1 : v;
 }
 
-bool write_league_file(const std::string& path, const std::string& bytes, std::string& why) {
-    return replace_file(path, bytes, &why);
-}
-
 bool roster_shares_a_node(const league_config& cfg, const league_member*& a, const league_member*& b) {
     for (size_t i = 0; i < cfg.roster.size(); ++i)
         for (size_t j = i + 1; j < cfg.roster.size(); ++j)

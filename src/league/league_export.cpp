@@ -92,7 +92,7 @@ bool write_state(const export_state& s, std::string& why) {
     std::string out = "last " + std::to_string(s.last) + "\n";
     for (const digest& d : s.sent) out += "sent " + hex_of(d.data(), d.size()) + "\n";
     if (s.packed_length > 0) out += "packed " + std::to_string(s.packed_length) + " " + s.packed_digest + "\n";
-    return write_league_file(STATE_FILE, out, why);
+    return replace_file(STATE_FILE, out, &why);
 }
 
 league_letter letter_of(const message_record& m) {
@@ -328,7 +328,7 @@ bool league_export(const league_config& cfg, std::string& why) {
         p.pigeons.swap(b.pigeons);
         b.pigeons.clear();
         ++b.parts;
-        return write_league_file(OUT_DIR + PENDING + packet_file_name(p), packet_text(p, secret.bytes), why);
+        return replace_file(OUT_DIR + PENDING + packet_file_name(p), packet_text(p, secret.bytes), &why);
     };
     std::map<int, long> dropped;
     queue_reader queue(state);

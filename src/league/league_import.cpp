@@ -117,7 +117,7 @@ applied_set read_applied(int today_day) {
         s.known.push_back(id);
     }
     std::string why;
-    if (dropped && !platform_file_exists(JOURNAL) && !write_league_file(APPLIED, kept, why))
+    if (dropped && !platform_file_exists(JOURNAL) && !replace_file(APPLIED, kept, &why))
         league_log("Could not write " + APPLIED + ": " + why);
     std::sort(s.known.begin(), s.known.end(), by_digest);
     for (const packet_identity& id : s.known) s.numbers.push_back({id.board, id.seq});
@@ -140,7 +140,7 @@ bool write_journal(const std::string& token, const std::vector<appended_file>& f
     for (const appended_file& j : files)
         out += "file " + *j.path + " " + std::to_string(j.before) + " " +
                std::to_string(j.before + long(j.bytes.size())) + "\n";
-    return write_league_file(JOURNAL, out, why);
+    return replace_file(JOURNAL, out, &why);
 }
 
 // Only the files an import adds to are ever cut.

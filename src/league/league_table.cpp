@@ -10,6 +10,7 @@
 #include "world/counties.h"
 #include "world/players.h"
 #include "world/rankings.h"
+#include "world/record_file.h"
 #include "world/world_files.h"
 
 #include <algorithm>
@@ -85,7 +86,7 @@ void write_dos_file(const char* path, const std::string& text) {
         bytes += c;
     }
     std::string why;
-    if (!write_league_file(path, bytes, why)) league_log(std::string("Could not write ") + path + ": " + why);
+    if (!replace_file(path, bytes, &why)) league_log(std::string("Could not write ") + path + ": " + why);
 }
 
 }  // namespace
@@ -160,7 +161,7 @@ bool write_league_table_file(const league_table& t, std::string& why) {
     if (!t.batch.empty()) out += "batch\t" + t.batch + "\n";
     for (const auto& [key, count] : t.shares)
         out += "share\t" + std::to_string(t.share_day) + "\t" + std::to_string(count) + "\t" + key + "\n";
-    return write_league_file(TABLE_FILE, out, why);
+    return replace_file(TABLE_FILE, out, &why);
 }
 
 kingdom_standing own_standing(const league_config& cfg) {

@@ -9,6 +9,7 @@
 #include "term/term.h"
 #include "world/calendar.h"
 #include "world/counties.h"
+#include "world/record_file.h"
 #include "world/players.h"
 #include "world/rankings.h"
 #include "world/world_files.h"
@@ -106,7 +107,7 @@ int league_init(std::map<std::string, std::string>& opt) {
     // Read back with the door's own reader before anything is written.
     std::string trial = LEAGUE_DIR + "league.cfg.trial";
     league_config back;
-    if (!platform_make_dir(LEAGUE_DIR) || !write_league_file(trial, text, why))
+    if (!platform_make_dir(LEAGUE_DIR) || !replace_file(trial, text, &why))
         return fail("cannot write " + trial + ": " + why);
     bool sound = read_league_config(trial, back, why);
     platform_remove(trial);
@@ -120,7 +121,7 @@ int league_init(std::map<std::string, std::string>& opt) {
                 return fail("--" + std::string(option) + " '" + opt[option] + "': " + fault);
         return fail(fault);
     }
-    if (!write_league_file(LEAGUE_CONFIG, text, why)) return fail("cannot write " + LEAGUE_CONFIG + ": " + why);
+    if (!replace_file(LEAGUE_CONFIG, text, &why)) return fail("cannot write " + LEAGUE_CONFIG + ": " + why);
     if (had)
         std::printf("Rewrote %s; the roster and this board's key are kept.\n", LEAGUE_CONFIG.c_str());
     else
@@ -140,7 +141,7 @@ int league_keygen_command(std::map<std::string, std::string>& opt) {
                 m.public_key = public_hex;
                 std::printf("member %d %s %s %s\n", m.board, m.address.c_str(), m.public_key.c_str(), m.name.c_str());
             }
-        if (!write_league_file(LEAGUE_CONFIG, league_config_text(cfg), why))
+        if (!replace_file(LEAGUE_CONFIG, league_config_text(cfg), &why))
             return fail("cannot write " + LEAGUE_CONFIG + ": " + why);
         std::printf("That line is on this board's roster now; the coordinator adds it to everyone's.\n");
     } else {

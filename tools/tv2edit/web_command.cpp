@@ -5,6 +5,7 @@
 #include "chronicle/chronicle.h"
 #include "league/league.h"
 #include "platform/folders.h"
+#include "world/record_file.h"
 
 #include <cstdio>
 
@@ -15,7 +16,7 @@ bool write_setting(const std::string& out, std::string& why) {
     std::string text = "# The folder the door writes the web chronicle into at the end of every call\n"
                        "# (index.html, map.svg, season.svg, kingdom.json). Remove this file to stop it.\n" +
                        out + "\n";
-    return write_league_file(WEB_SETTING, text, why);
+    return replace_file(WEB_SETTING, text, &why);
 }
 
 }  // namespace
