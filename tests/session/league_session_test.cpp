@@ -660,8 +660,14 @@ TEST_F(league_session, the_export_names_a_permission_refused_and_a_stale_busy_fl
     ASSERT_EQ(run_command("chown -R nobody:nogroup '" + one.k.dir + "' && chown root:root '" + one.k.path("out") +
                           "' && chmod 0755 '" + one.k.path("out") + "' && chmod o+x \"$(dirname '" + one.k.dir + "')\""),
               0);
-    EXPECT_EQ(run_command("setpriv --reuid=nobody --regid=nogroup --clear-groups env " +
-                              tv2edit("league export '" + one.k.dir + "'"), &out),
+    // The door's user runs his own copy of tv2edit in the kingdom's folder:
+    // the build folder of a checkout may be closed to him.
+    std::string as_nobody = one.k.path("tv2edit");
+    fs::copy_file(TV2EDIT_BINARY, as_nobody, fs::copy_options::overwrite_existing);
+    fs::permissions(as_nobody, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_EQ(run_command("setpriv --reuid=nobody --regid=nogroup --clear-groups env " + std::string(DATE_ENV) + " " +
+                              as_nobody + " league export '" + one.k.dir + "'", &out),
               1)
         << out;
     EXPECT_NE(out.find("cannot create the mailer's busy flag " + one.k.path("out") + "/000100c8.bsy: Permission denied"),
